@@ -1,0 +1,22 @@
+// The Norrix engine: everything a program needs, in one include.
+//
+// The engine keeps a scene graph of entities (pivots, cameras, lights, meshes,
+// sprites, bones), draws it over fixed-function OpenGL, and offers a flat
+// command set in which every command forwards to one class operation.
+//
+// Ownership: objects are reference-counted (platform/object.h). Commands hand
+// out raw pointers; the engine's class-level lists and the objects that refer
+// to them keep them alive. FreeEntity and FreeTexture take them out of those
+// lists. A command that finds nothing returns null or 0.
+//
+// Coordinates are left-handed (+x right, +y up, +z into the screen); angles are
+// degrees (pitch about x, yaw about y, roll about z); colours are 0 to 255 and
+// alpha 0 to 1. Children, surfaces and collisions are numbered from 1; vertices,
+// triangles, texture slots and frames from 0.
+//
+// Call InitEngineModule before anything else, then Graphics3D before anything
+// that draws or uploads.
+#pragma once
+
+#include "engine/forward.h"
+#include "engine/module.h"
