@@ -20,3 +20,7 @@
 
 #include "engine/forward.h"
 #include "engine/module.h"
+#include "engine/commands/brush_commands.h"
+#include "engine/commands/texture_commands.h"
+#include "engine/commands/entity_commands.h"
+#include "engine/commands/math_commands.h"

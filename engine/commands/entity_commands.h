@@ -1,0 +1,42 @@
+// Commands of the entity scene graph: transforms, hierarchy, space
+// conversion, removal and copying. Each forwards to the entity's own
+// (virtual) member. Setters treat only glob == 1 as global; the position and
+// angle getters treat any non-zero glob as global.
+#pragma once
+
+#include "engine/scene/entity.h"
+#include "engine/scene/pivot.h"
+
+TEntity* CopyEntity(TEntity* ent, TEntity* parent = nullptr);
+int FreeEntity(TEntity* ent);
+
+int PositionEntity(TEntity* ent, float x, float y, float z, int glob = 0);
+int MoveEntity(TEntity* ent, float x, float y, float z);
+int TranslateEntity(TEntity* ent, float x, float y, float z, int glob = 0);
+int ScaleEntity(TEntity* ent, float x, float y, float z, int glob = 0);
+int RotateEntity(TEntity* ent, float pitch, float yaw, float roll, int glob = 0);
+int TurnEntity(TEntity* ent, float pitch, float yaw, float roll, int glob = 0);
+int PointEntity(TEntity* ent, TEntity* target, float roll = 0);
+
+int EntityParent(TEntity* ent, TEntity* parent, int glob = 1);
+TEntity* GetParent(TEntity* ent);
+
+float EntityX(TEntity* ent, int glob = 0);
+float EntityY(TEntity* ent, int glob = 0);
+float EntityZ(TEntity* ent, int glob = 0);
+float EntityPitch(TEntity* ent, int glob = 0);
+float EntityYaw(TEntity* ent, int glob = 0);
+float EntityRoll(TEntity* ent, int glob = 0);
+
+float EntityDistance(TEntity* ent, TEntity* other);
+float DeltaYaw(TEntity* ent, TEntity* other);
+float DeltaPitch(TEntity* ent, TEntity* other);
+
+int TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest);
+int TFormVector(float x, float y, float z, TEntity* src, TEntity* dest);
+int TFormNormal(float x, float y, float z, TEntity* src, TEntity* dest);
+float TFormedX();
+float TFormedY();
+float TFormedZ();
+
+TPivot* CreatePivot(TEntity* parent = nullptr);

@@ -1,0 +1,506 @@
+#include "engine/scene/entity.h"
+
+#include "engine/material/brush.h"
+#include "engine/math/degrees.h"
+
+namespace {
+
+// Scratch matrices of the space conversions, reused so that they allocate
+// nothing.
+TMatrix tform_point_scratch;
+TMatrix tform_vector_scratch;
+
+float SnapToZero(float v) { return (v >= -0.0001f && v <= 0.0001f) ? 0.0f : v; }
+
+// out := the exact inverse of ent's world transform, built from the local
+// fields of ent and its ancestors (scale included). Without translation it
+// turns directions only.
+void InverseWorldTransform(const TEntity* ent, bool with_translation, TMatrix& out) {
+    out.LoadIdentity();
+    for (const TEntity* e = ent; e; e = e->parent) {
+        out.Scale(1.0f / e->sx, 1.0f / e->sy, 1.0f / e->sz);
+        out.RotateRoll(-e->rz);
+        out.RotatePitch(-e->rx);
+        out.RotateYaw(-e->ry);
+        if (with_translation) out.Translate(-e->px, -e->py, -e->pz);
+    }
+}
+
+// The rotation part of a world matrix: its three axes made unit length.
+void UnitAxes(const TMatrix& m, float (&axis)[3][3]) {
+    for (int i = 0; i < 3; ++i) {
+        const double len = SquareRoot(static_cast<double>(m.grid[i][0]) * m.grid[i][0] +
+                                      static_cast<double>(m.grid[i][1]) * m.grid[i][1] +
+                                      static_cast<double>(m.grid[i][2]) * m.grid[i][2]);
+        for (int j = 0; j < 3; ++j) axis[i][j] = static_cast<float>(m.grid[i][j] / len);
+    }
+}
+
+// v := the stored-space direction v turned back by the rotation with these
+// unit axes (the transpose applied).
+void TurnBack(const float (&axis)[3][3], float (&v)[3]) {
+    float r[3];
+    for (int i = 0; i < 3; ++i) r[i] = axis[i][0] * v[0] + axis[i][1] * v[1] + axis[i][2] * v[2];
+    for (int i = 0; i < 3; ++i) v[i] = r[i];
+}
+
+// The stored angles (rx, ry, rz) with Rotate(rx, ry, rz) == the rotation in m.
+void StoredAnglesOf(const TMatrix& m, float& rx, float& ry, float& rz) {
+    const auto& g = m.grid;
+    const double level = SquareRoot(static_cast<double>(g[2][0]) * g[2][0] +
+                                    static_cast<double>(g[2][2]) * g[2][2]);
+    rx = static_cast<float>(-Atan2Degrees(g[2][1], level));
+    if (level > 1e-6) {
+        ry = static_cast<float>(Atan2Degrees(g[2][0], g[2][2]));
+        rz = static_cast<float>(Atan2Degrees(g[0][1], g[1][1]));
+    } else {
+        // Looking straight up or down, yaw and roll turn about the same axis:
+        // keep it all in roll.
+        ry = 0.0f;
+        rz = static_cast<float>(Atan2Degrees(-g[1][0], g[0][0]));
+    }
+}
+
+}  // namespace
+
+TEntity::TEntity() : brush(new TBrush) {}
+
+TEntity::~TEntity() = default;
+
+// ---- matrix maintenance ----
+
+int TEntity::UpdateMat(int load_identity) {
+    if (load_identity == 1) mat.LoadIdentity();
+    mat.Translate(px, py, pz);
+    mat.Rotate(rx, ry, rz);
+    mat.Scale(sx, sy, sz);
+    return 0;
+}
+
+int TEntity::AddParent(TEntity* new_parent) {
+    parent = new_parent;
+    if (parent) {
+        mat.Overwrite(parent->mat);
+        parent->child_list.AddLast(this);
+    }
+    return 0;
+}
+
+int TEntity::UpdateChildren(TEntity* ent) {
+    for (EntityLink* l = ent->child_list.FirstLink(); l; l = l->NextLink()) {
+        TEntity* child = l->Value();
+        child->mat.Overwrite(ent->mat);
+        child->UpdateMat(0);
+        UpdateChildren(child);
+    }
+    return 0;
+}
+
+void TEntity::RefreshTransform() {
+    if (parent) {
+        mat.Overwrite(parent->mat);
+        UpdateMat(0);
+    } else {
+        UpdateMat(1);
+    }
+    if (!child_list.IsEmpty()) UpdateChildren(this);
+}
+
+int TEntity::EntityListAdd(EntityList* list) {
+    EntityLink* added;
+    if (order >= 1) {
+        EntityLink* at = list->FirstLink();
+        while (at && !(at->Value()->order <= order || at->Value()->order <= 0)) at = at->NextLink();
+        added = list->InsertBeforeLink(this, at);  // null: at the end
+    } else {
+        EntityLink* at = list->LastLink();
+        while (at && !(at->Value()->order >= order || at->Value()->order >= 0)) at = at->PrevLink();
+        added = list->InsertAfterLink(this, at);  // null: at the front
+    }
+    link = added;
+    return 0;
+}
+
+int TEntity::AttachEntity(TEntity* new_parent) {
+    AddParent(new_parent);
+    EntityListAdd(entity_list);
+    UpdateMat(new_parent ? 0 : 1);  // AddParent has copied the parent's matrix
+    return 0;
+}
+
+// ---- transform setters ----
+
+int TEntity::PositionEntity(float x, float y, float z, int glob) {
+    if (glob == 1 && parent) {
+        // The world point taken into the parent's space by the exact inverse
+        // of the parent's world transform.
+        TMatrix inv;
+        InverseWorldTransform(parent, true, inv);
+        inv.Translate(x, y, -z);
+        px = inv.grid[3][0];
+        py = inv.grid[3][1];
+        pz = inv.grid[3][2];
+    } else {
+        px = x;
+        py = y;
+        pz = -z;
+    }
+    RefreshTransform();
+    return 0;
+}
+
+int TEntity::MoveEntity(float x, float y, float z) {
+    TMatrix turn;
+    turn.LoadIdentity();
+    turn.Rotate(rx, ry, rz);
+    turn.Translate(x, y, -z);
+    px += turn.grid[3][0];
+    py += turn.grid[3][1];
+    pz += turn.grid[3][2];
+    RefreshTransform();
+    return 0;
+}
+
+int TEntity::TranslateEntity(float x, float y, float z, int glob) {
+    float v[3] = {x, y, -z};
+    if (glob == 1 && parent) {
+        // Only the parent's rotation is undone; its scale still applies.
+        float axis[3][3];
+        UnitAxes(parent->mat, axis);
+        TurnBack(axis, v);
+    }
+    px += v[0];
+    py += v[1];
+    pz += v[2];
+    RefreshTransform();
+    return 0;
+}
+
+int TEntity::ScaleEntity(float x, float y, float z, int glob) {
+    sx = x;
+    sy = y;
+    sz = z;
+    if (glob == 1 && parent) {
+        sx /= parent->EntityScaleX(1);
+        sy /= parent->EntityScaleY(1);
+        sz /= parent->EntityScaleZ(1);
+    }
+    RefreshTransform();
+    return 0;
+}
+
+int TEntity::RotateEntity(float pitch, float yaw, float roll, int glob) {
+    if (glob == 1 && parent) {
+        // local rotation = (parent's world rotation)^-1 x wanted world rotation.
+        // Subtracting the parent's angles would be right only for a parent
+        // turned about one axis.
+        TMatrix world;
+        world.LoadIdentity();
+        world.Rotate(-pitch, yaw, roll);
+        float axis[3][3];
+        UnitAxes(parent->mat, axis);
+        TMatrix local;
+        for (int c = 0; c < 3; ++c) {
+            float v[3] = {world.grid[c][0], world.grid[c][1], world.grid[c][2]};
+            TurnBack(axis, v);
+            for (int j = 0; j < 3; ++j) local.grid[c][j] = v[j];
+        }
+        StoredAnglesOf(local, rx, ry, rz);
+    } else {
+        rx = -pitch;
+        ry = yaw;
+        rz = roll;
+    }
+    RefreshTransform();
+    return 0;
+}
+
+int TEntity::TurnEntity(float pitch, float yaw, float roll, int /*glob*/) {
+    rx -= pitch;
+    ry += yaw;
+    rz += roll;
+    RefreshTransform();
+    return 0;
+}
+
+int TEntity::PointEntity(TEntity* target, float roll) {
+    const double dx = EntityX(1) - target->EntityX(1);
+    const double dy = EntityY(1) - target->EntityY(1);
+    const double dz = EntityZ(1) - target->EntityZ(1);
+    const float pitch = static_cast<float>(Atan2Degrees(dy, SquareRoot(dx * dx + dz * dz)));
+    const float yaw = static_cast<float>(Atan2Degrees(dx, -dz));
+    return RotateEntity(pitch, yaw, roll, 1);
+}
+
+// ---- hierarchy ----
+
+bool TEntity::IsSelfOrAncestorOf(const TEntity* ent) const {
+    for (const TEntity* e = ent; e; e = e->parent)
+        if (e == this) return true;
+    return false;
+}
+
+int TEntity::EntityParent(TEntity* new_parent, int glob) {
+    // Under itself or its own subtree the hierarchy would become a cycle that
+    // every walk up or down follows forever.
+    if (new_parent && IsSelfOrAncestorOf(new_parent)) return 0;
+
+    Ref<TEntity> keep(this);  // the old parent's child list may hold the last reference
+    const float x = EntityX(1), y = EntityY(1), z = EntityZ(1);
+    const float pitch = EntityPitch(1), yaw = EntityYaw(1), roll = EntityRoll(1);
+    const float scale_x = EntityScaleX(1), scale_y = EntityScaleY(1), scale_z = EntityScaleZ(1);
+
+    if (parent) {
+        parent->child_list.Remove(this);
+        parent = nullptr;
+    }
+    px = x;
+    py = y;
+    pz = -z;
+    rx = -pitch;
+    ry = yaw;
+    rz = roll;
+    sx = scale_x;
+    sy = scale_y;
+    sz = scale_z;
+
+    if (!new_parent) {
+        UpdateMat(1);
+    } else {
+        AddParent(new_parent);
+        if (glob == 1) {
+            PositionEntity(x, y, z, 1);
+            RotateEntity(pitch, yaw, roll, 1);
+            ScaleEntity(scale_x, scale_y, scale_z, 1);
+        } else {
+            UpdateMat(0);
+        }
+    }
+    if (!child_list.IsEmpty()) UpdateChildren(this);
+    return 0;
+}
+
+TEntity* TEntity::GetParent() { return parent; }
+
+// ---- getters ----
+
+float TEntity::EntityX(int glob) { return glob ? mat.grid[3][0] : px; }
+float TEntity::EntityY(int glob) { return glob ? mat.grid[3][1] : py; }
+float TEntity::EntityZ(int glob) { return glob ? -mat.grid[3][2] : -pz; }
+
+float TEntity::EntityPitch(int glob) {
+    if (!glob) return -rx;
+    const auto& g = mat.grid;
+    const double level = SquareRoot(static_cast<double>(g[2][0]) * g[2][0] +
+                                    static_cast<double>(g[2][2]) * g[2][2]);
+    return SnapToZero(static_cast<float>(Atan2Degrees(g[2][1], level)));
+}
+
+float TEntity::EntityYaw(int glob) {
+    if (!glob) return ry;
+    return static_cast<float>(Atan2Degrees(SnapToZero(mat.grid[2][0]), SnapToZero(mat.grid[2][2])));
+}
+
+float TEntity::EntityRoll(int glob) {
+    if (!glob) return rz;
+    return static_cast<float>(Atan2Degrees(SnapToZero(mat.grid[0][1]), SnapToZero(mat.grid[1][1])));
+}
+
+float TEntity::EntityScaleX(int glob) {
+    if (glob != 1) return sx;
+    float s = 1;
+    for (const TEntity* e = this; e; e = e->parent) s *= e->sx;
+    return s;
+}
+
+float TEntity::EntityScaleY(int glob) {
+    if (glob != 1) return sy;
+    float s = 1;
+    for (const TEntity* e = this; e; e = e->parent) s *= e->sy;
+    return s;
+}
+
+float TEntity::EntityScaleZ(int glob) {
+    if (glob != 1) return sz;
+    float s = 1;
+    for (const TEntity* e = this; e; e = e->parent) s *= e->sz;
+    return s;
+}
+
+// ---- distances and directions ----
+
+float TEntity::EntityDistanceSquared(TEntity* ent) {
+    const float dx = ent->mat.grid[3][0] - mat.grid[3][0];
+    const float dy = ent->mat.grid[3][1] - mat.grid[3][1];
+    const float dz = ent->mat.grid[3][2] - mat.grid[3][2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+float TEntity::EntityDistance(TEntity* ent) {
+    return static_cast<float>(SquareRoot(EntityDistanceSquared(ent)));
+}
+
+float TEntity::EntityDistanceSquared0(TEntity* ent) {
+    const float dx = ent->EntityX(1) - EntityX(1);
+    const float dy = ent->EntityY(1) - EntityY(1);
+    const float dz = ent->EntityZ(1) - EntityZ(1);
+    return dx * dx + dy * dy + dz * dz;
+}
+
+float TEntity::DeltaYaw(TEntity* ent) {
+    const double dx = ent->EntityX(1) - EntityX(1);
+    const double dz = ent->EntityZ(1) - EntityZ(1);
+    return static_cast<float>(-Atan2Degrees(dx, dz));
+}
+
+float TEntity::DeltaPitch(TEntity* ent) {
+    const double dx = ent->EntityX(1) - EntityX(1);
+    const double dy = ent->EntityY(1) - EntityY(1);
+    const double dz = ent->EntityZ(1) - EntityZ(1);
+    return static_cast<float>(-Atan2Degrees(dy, SquareRoot(dx * dx + dz * dz)));
+}
+
+// ---- space conversion ----
+
+int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) {
+    TMatrix& m = tform_point_scratch;
+    if (src) {
+        m.Overwrite(src->mat);
+        m.Translate(x, y, -z);
+        x = m.grid[3][0];
+        y = m.grid[3][1];
+        z = -m.grid[3][2];
+    }
+    if (dest) {
+        InverseWorldTransform(dest, true, m);
+        m.Translate(x, y, -z);
+        x = m.grid[3][0];
+        y = m.grid[3][1];
+        z = -m.grid[3][2];
+    }
+    tformed_x = x;
+    tformed_y = y;
+    tformed_z = z;
+    return 0;
+}
+
+int TEntity::TFormVector(float x, float y, float z, TEntity* src, TEntity* dest) {
+    TMatrix& m = tform_vector_scratch;
+    if (src) {
+        m.Overwrite(src->mat);
+        m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0;
+        m.grid[0][3] = m.grid[1][3] = m.grid[2][3] = 0;
+        m.grid[3][3] = 1;
+        m.Translate(x, y, -z);
+        x = m.grid[3][0];
+        y = m.grid[3][1];
+        z = -m.grid[3][2];
+    }
+    if (dest) {
+        InverseWorldTransform(dest, false, m);
+        m.Translate(x, y, -z);
+        x = m.grid[3][0];
+        y = m.grid[3][1];
+        z = -m.grid[3][2];
+    }
+    tformed_x = x;
+    tformed_y = y;
+    tformed_z = z;
+    return 0;
+}
+
+int TEntity::TFormNormal(float x, float y, float z, TEntity* src, TEntity* dest) {
+    TFormVector(x, y, z, src, dest);
+    const double len = SquareRoot(static_cast<double>(tformed_x) * tformed_x +
+                                  static_cast<double>(tformed_y) * tformed_y +
+                                  static_cast<double>(tformed_z) * tformed_z);
+    tformed_x = static_cast<float>(tformed_x / len);
+    tformed_y = static_cast<float>(tformed_y / len);
+    tformed_z = static_cast<float>(tformed_z / len);
+    return 0;
+}
+
+// ---- removal and copying ----
+
+void TEntity::FreeEntities(const EntityList& list) {
+    // Freeing a parent takes its children out of the list too, and they may
+    // be next in line. Walking the links as they were, and freeing only those
+    // still listed, visits every entity once and none after it is freed; an
+    // entity that stays listed after its own free (a bone) is not revisited.
+    std::vector<Ref<EntityLink>> links;
+    links.reserve(list.Count());
+    for (EntityLink* l = list.FirstLink(); l; l = l->NextLink()) links.emplace_back(l);
+    for (const Ref<EntityLink>& l : links) {
+        if (!l->Listed()) continue;
+        Ref<TEntity> ent(l->Value());
+        ent->FreeEntity();
+    }
+}
+
+int TEntity::FreeEntity() {
+    Ref<TEntity> keep(this);  // the lists below may hold the last reference
+    if (entity_list) entity_list->Remove(this);
+    LeaveCollisionLists();
+    if (parent) {
+        parent->child_list.Remove(this);
+        parent = nullptr;
+    }
+    mat = TMatrix();
+    brush = nullptr;
+    link = nullptr;
+    // Results refer to other entities; dropping them lets freed entities that
+    // hit each other go.
+    collision.clear();
+    no_collisions = 0;
+    FreeEntities(child_list);
+    return 0;
+}
+
+void TEntity::CopyBaseEntity(TEntity* copy, TEntity* new_parent, bool copy_collision) {
+    for (EntityLink* l = child_list.FirstLink(); l; l = l->NextLink()) l->Value()->CopyEntity(copy);
+
+    copy->AddParent(new_parent);
+    copy->EntityListAdd(entity_list);
+
+    copy->px = px;
+    copy->py = py;
+    copy->pz = pz;
+    copy->sx = sx;
+    copy->sy = sy;
+    copy->sz = sz;
+    copy->rx = rx;
+    copy->ry = ry;
+    copy->rz = rz;
+    copy->qw = qw;
+    copy->qx = qx;
+    copy->qy = qy;
+    copy->qz = qz;
+    copy->name = name;
+    copy->class_name = class_name;
+    copy->order = order;
+    copy->hide = 0;
+
+    if (copy_collision) {
+        copy->cull_radius = cull_radius;
+        copy->radius_x = radius_x;
+        copy->radius_y = radius_y;
+        copy->box_x = box_x;
+        copy->box_y = box_y;
+        copy->box_z = box_z;
+        copy->box_w = box_w;
+        copy->box_h = box_h;
+        copy->box_d = box_d;
+        copy->collision_type = collision_type;
+        copy->pick_mode = pick_mode;
+        copy->obscurer = obscurer;
+        copy->JoinCollisionLists();
+    }
+
+    if (new_parent) {
+        copy->mat.Overwrite(new_parent->mat);
+        copy->UpdateMat(0);
+    } else {
+        copy->UpdateMat(1);
+    }
+    UpdateChildren(copy);
+}
