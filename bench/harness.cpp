@@ -1,0 +1,168 @@
+#include "bench/harness.h"
+
+#include <GL/gl.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace bench {
+
+static const char* kMediaSource = "/usr/share/doc/libirrlicht-dev/media";
+
+[[noreturn]] static void Usage(const char* program, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\nusage: %s [--scene NAME]... [--frames N] [--warmup N]\nscenes:",
+                 program, why.c_str(), program);
+    for (const SceneSpec& s : AllScenes()) std::fprintf(stderr, " %s", s.name.c_str());
+    std::fprintf(stderr, "\n");
+    std::exit(2);
+}
+
+static int ParseCount(const char* program, const char* text) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < 0 || v > 1000000) Usage(program, std::string("bad count '") + text + "'");
+    return static_cast<int>(v);
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) Usage(argv[0], "missing value after '" + a + "'");
+        const char* value = argv[++i];
+        if (a == "--scene") {
+            const SceneSpec* s = FindScene(value);
+            if (!s) Usage(argv[0], std::string("no scene '") + value + "'");
+            o.scenes.push_back(s);
+        } else if (a == "--frames") {
+            o.frames = ParseCount(argv[0], value);
+        } else if (a == "--warmup") {
+            o.warmup = ParseCount(argv[0], value);
+        } else {
+            Usage(argv[0], "unknown option '" + a + "'");
+        }
+    }
+    if (o.scenes.empty())
+        for (const SceneSpec& s : AllScenes()) o.scenes.push_back(&s);
+    return o;
+}
+
+double FrameStats::Median() const {
+    if (frame_us.empty()) return 0;
+    std::vector<double> v = frame_us;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double FrameStats::Worst() const {
+    return frame_us.empty() ? 0 : *std::max_element(frame_us.begin(), frame_us.end());
+}
+
+static double CoveredFraction(int width, int height) {
+    std::vector<unsigned char> px(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    size_t drawn = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        if (px[i] > 8 || px[i + 1] > 8 || px[i + 2] > 8) ++drawn;
+    return static_cast<double>(drawn) / (static_cast<double>(width) * height);
+}
+
+FrameRun RunFrames(const SceneSpec& spec, const Options& options,
+                   const std::function<void()>& draw, const std::function<void()>& present) {
+    using Clock = std::chrono::steady_clock;
+    int warmup = options.warmup >= 0 ? options.warmup : spec.warmup_frames;
+    int frames = options.frames >= 0 ? options.frames : spec.frames;
+    FrameRun run;
+    run.stats.frame_us.reserve(frames);
+    for (int i = 0; i < warmup + frames; ++i) {
+        Clock::time_point t0 = Clock::now();
+        draw();
+        glFinish();
+        present();
+        Clock::time_point t1 = Clock::now();
+        if (i >= warmup)
+            run.stats.frame_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    draw();
+    glFinish();
+    run.covered = CoveredFraction(spec.width, spec.height);
+    present();
+    return run;
+}
+
+void PrintResult(const char* program, const SceneSpec& spec, const FrameRun& run) {
+    double median = run.stats.Median();
+    char per_entity[32] = "-";
+    if (spec.kind == SceneKind::Many)
+        std::snprintf(per_entity, sizeof per_entity, "%.4f", median / spec.entities);
+    std::printf("%s %s median_us %.1f worst_us %.1f per_entity_us %s covered %.3f frames %zu\n",
+                program, spec.name.c_str(), median, run.stats.Worst(), per_entity, run.covered,
+                run.stats.frame_us.size());
+    std::fflush(stdout);
+}
+
+MediaDir::MediaDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "norrix-bench-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = buf.data();
+    checker_ = WriteCheckerBMP(path_);
+}
+
+MediaDir::~MediaDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string MediaDir::Get(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::string out = path_ + "/" + name;
+    if (fs::exists(out)) return out;
+    std::string plain = std::string(kMediaSource) + "/" + name;
+    if (fs::exists(plain)) {
+        fs::copy_file(plain, out);
+        return out;
+    }
+    std::string packed = plain + ".gz";
+    gzFile in = gzopen(packed.c_str(), "rb");
+    if (!in)
+        throw std::runtime_error("media file '" + name + "' not found in " + kMediaSource +
+                                 " (package libirrlicht-doc)");
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    if (!f) {
+        gzclose(in);
+        throw std::runtime_error("cannot write '" + out + "'");
+    }
+    char chunk[65536];
+    int n;
+    bool ok = true;
+    while ((n = gzread(in, chunk, sizeof chunk)) > 0)
+        ok = ok && std::fwrite(chunk, 1, n, f) == static_cast<size_t>(n);
+    ok = ok && n == 0;
+    gzclose(in);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) throw std::runtime_error("cannot unpack '" + packed + "'");
+    return out;
+}
+
+int RunMain(const char* program, const std::function<void()>& body) {
+    try {
+        body();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return 1;
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,69 @@
+// What every benchmark program shares: the command line, the timed frame loop,
+// the result line and the sample media.
+//
+// Command line: PROGRAM [--scene NAME]... [--frames N] [--warmup N]
+// Without --scene every scene is run. Each scene prints one line:
+//   PROGRAM SCENE median_us M worst_us W per_entity_us E covered C frames F
+// per_entity_us is "-" for the demo; covered is the share of the window's
+// pixels that the last frame drew, to check that the programs draw alike.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/scenes.h"
+
+namespace bench {
+
+struct Options {
+    std::vector<const SceneSpec*> scenes;
+    int frames = -1;  // -1: each scene's own count
+    int warmup = -1;
+};
+// Exits with a usage message on a bad command line.
+Options ParseOptions(int argc, char** argv);
+
+struct FrameStats {
+    std::vector<double> frame_us;
+    double Median() const;
+    double Worst() const;
+};
+
+// Runs the warm-up frames, then the timed ones. Each frame is draw(), then
+// glFinish(), then present(); the time of all three is one frame. After the
+// timed frames one more frame is drawn and its coverage read back.
+struct FrameRun {
+    FrameStats stats;
+    double covered = 0;
+};
+FrameRun RunFrames(const SceneSpec& spec, const Options& options,
+                   const std::function<void()>& draw, const std::function<void()>& present);
+
+void PrintResult(const char* program, const SceneSpec& spec, const FrameRun& run);
+
+// A temporary folder with the sample media unpacked (gzipped files are
+// gunzipped) and the checker texture written; removed by the destructor.
+class MediaDir {
+public:
+    MediaDir();
+    ~MediaDir();
+    MediaDir(const MediaDir&) = delete;
+    MediaDir& operator=(const MediaDir&) = delete;
+
+    // Copies a file of Debian's Irrlicht media into the folder, once.
+    // Returns its path; throws when the media are not installed.
+    std::string Get(const std::string& name);
+    const std::string& path() const { return path_; }
+    const std::string& checker() const { return checker_; }
+
+private:
+    std::string path_;
+    std::string checker_;
+};
+
+// Runs body; an exception is written to the standard error stream with the
+// program's name and gives the exit code 1.
+int RunMain(const char* program, const std::function<void()>& body);
+
+}  // namespace bench

@@ -1,0 +1,161 @@
+// Every benchmark scene through Irrlicht's OpenGL driver, set up the way an
+// Irrlicht user would: one shared cube mesh in static hardware buffers under
+// N mesh scene nodes; the level in an octree node, the models in animated mesh
+// nodes playing at the demonstration's rates.
+#include <GL/gl.h>
+#include <irrlicht.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/harness.h"
+
+namespace {
+
+using namespace irr;
+using bench::SceneSpec;
+
+IrrlichtDevice* OpenDevice(const SceneSpec& spec) {
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_OPENGL;
+    params.WindowSize = core::dimension2du(spec.width, spec.height);
+    params.Bits = 24;
+    params.ZBufferBits = 24;
+    params.Vsync = false;
+    params.Doublebuffer = true;
+    params.LoggingLevel = ELL_ERROR;
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (!device) throw std::runtime_error("cannot open Irrlicht's OpenGL device");
+    return device;
+}
+
+// The engine's default camera and light: zoom 1 (90 degrees across the
+// width), range 1 to 1000; one unrotated white directional light; ambient 0.5.
+void AddCameraAndLight(scene::ISceneManager* smgr, const SceneSpec& spec, core::vector3df at) {
+    scene::ICameraSceneNode* cam =
+        smgr->addCameraSceneNode(nullptr, at, at + core::vector3df(0, 0, 1));
+    cam->setFOV(bench::VerticalFovDegrees(spec.width, spec.height) * core::DEGTORAD);
+    cam->setAspectRatio(static_cast<f32>(spec.width) / spec.height);
+    cam->setNearValue(bench::kCameraNear);
+    cam->setFarValue(bench::kCameraFar);
+    scene::ILightSceneNode* light =
+        smgr->addLightSceneNode(nullptr, core::vector3df(0, 0, 0), video::SColorf(1, 1, 1, 1));
+    light->getLightData().Type = video::ELT_DIRECTIONAL;
+    smgr->setAmbientLight(video::SColorf(bench::kAmbient, bench::kAmbient, bench::kAmbient, 1));
+}
+
+// Irrlicht's defaults differ from the engine's standing states; line them up.
+void MatchEngineMaterial(video::SMaterial& m) {
+    m.Lighting = true;
+    m.NormalizeNormals = true;
+    m.setFlag(video::EMF_BILINEAR_FILTER, false);
+    m.setFlag(video::EMF_TRILINEAR_FILTER, true);
+}
+
+scene::SMesh* MakeCubeMesh(video::ITexture* tex) {
+    scene::SMeshBuffer* mb = new scene::SMeshBuffer();
+    for (const bench::CubeVertex& v : bench::kCubeVertices)
+        mb->Vertices.push_back(video::S3DVertex(v.x, v.y, v.z, v.nx, v.ny, v.nz,
+                                                video::SColor(255, 255, 255, 255), v.u, v.v));
+    for (std::uint16_t i : bench::kCubeTriangles) mb->Indices.push_back(i);
+    mb->recalculateBoundingBox();
+    mb->Material.setTexture(0, tex);
+    MatchEngineMaterial(mb->Material);
+    scene::SMesh* mesh = new scene::SMesh();
+    mesh->addMeshBuffer(mb);
+    mb->drop();
+    mesh->recalculateBoundingBox();
+    mesh->setHardwareMappingHint(scene::EHM_STATIC);
+    return mesh;
+}
+
+bench::FrameRun Run(IrrlichtDevice* device, const SceneSpec& spec, const bench::Options& options,
+                    const std::function<void()>& update) {
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* smgr = device->getSceneManager();
+    return bench::RunFrames(
+        spec, options,
+        [&] {
+            device->run();
+            update();
+            driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            smgr->drawAll();
+        },
+        [&] { driver->endScene(); });
+}
+
+void RunMany(const SceneSpec& spec, const bench::Options& options) {
+    bench::MediaDir media;
+    IrrlichtDevice* device = OpenDevice(spec);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* smgr = device->getSceneManager();
+    video::ITexture* tex = driver->getTexture(media.checker().c_str());
+    if (!tex) throw std::runtime_error("Irrlicht cannot load '" + media.checker() + "'");
+    scene::SMesh* cube = MakeCubeMesh(tex);
+    std::vector<scene::IMeshSceneNode*> nodes;
+    nodes.reserve(spec.entities);
+    for (int i = 0; i < spec.entities; ++i) {
+        bench::Placement p = bench::ManyCubePlacement(i, spec.entities);
+        nodes.push_back(smgr->addMeshSceneNode(cube, nullptr, -1, core::vector3df(p.x, p.y, p.z),
+                                               core::vector3df(p.pitch, p.yaw, p.roll)));
+    }
+    cube->drop();
+    AddCameraAndLight(smgr, spec, core::vector3df(0, 0, 0));
+    const core::vector3df turn(bench::kTurnPitch, bench::kTurnYaw, 0);
+    bench::FrameRun run = Run(device, spec, options, [&] {
+        for (scene::IMeshSceneNode* n : nodes) n->setRotation(n->getRotation() + turn);
+    });
+    device->drop();
+    bench::PrintResult("irrlicht", spec, run);
+}
+
+void RunDemo(const SceneSpec& spec, const bench::Options& options) {
+    bench::MediaDir media;
+    std::string archive = media.Get(bench::kDemoArchive);
+    for (const bench::DemoModel& m : bench::kDemoModels) {
+        if (m.texture) media.Get(m.texture);
+        if (std::string(m.file).find(".md2") != std::string::npos) media.Get(m.file);
+    }
+    IrrlichtDevice* device = OpenDevice(spec);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* smgr = device->getSceneManager();
+    io::IFileSystem* fs = device->getFileSystem();
+    fs->changeWorkingDirectoryTo(media.path().c_str());
+    if (!fs->addFileArchive(archive.c_str(), true, true, io::EFAT_ZIP))
+        throw std::runtime_error("cannot mount '" + archive + "'");
+    for (const bench::DemoModel& d : bench::kDemoModels) {
+        scene::IAnimatedMesh* mesh = smgr->getMesh(d.file);
+        if (!mesh) throw std::runtime_error(std::string("Irrlicht cannot load '") + d.file + "'");
+        core::vector3df at(d.x, d.y, d.z);
+        if (mesh->getFrameCount() <= 1) {
+            mesh->setHardwareMappingHint(scene::EHM_STATIC);
+            scene::ISceneNode* node = smgr->addOctreeSceneNode(mesh->getMesh(0), nullptr, -1, 1024);
+            node->setPosition(at);
+            continue;
+        }
+        scene::IAnimatedMeshSceneNode* node = smgr->addAnimatedMeshSceneNode(mesh, nullptr, -1, at);
+        if (d.texture) node->setMaterialTexture(0, driver->getTexture(d.texture));
+        for (u32 i = 0; i < node->getMaterialCount(); ++i) MatchEngineMaterial(node->getMaterial(i));
+        node->setAnimationSpeed(static_cast<f32>(d.fps));
+    }
+    AddCameraAndLight(smgr, spec,
+                      core::vector3df(bench::kDemoCameraX, bench::kDemoCameraY, bench::kDemoCameraZ));
+    bench::FrameRun run = Run(device, spec, options, [] {});
+    device->drop();
+    bench::PrintResult("irrlicht", spec, run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::Options options = bench::ParseOptions(argc, argv);
+    return bench::RunMain("irrlicht_scene", [&] {
+        for (const SceneSpec* spec : options.scenes) {
+            if (spec->kind == bench::SceneKind::Many)
+                RunMany(*spec, options);
+            else
+                RunDemo(*spec, options);
+        }
+    });
+}
