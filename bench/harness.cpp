@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace bench {
 
 static const char* kMediaSource = "/usr/share/doc/libirrlicht-dev/media";
@@ -155,14 +158,38 @@ std::string MediaDir::Get(const std::string& name) {
     return out;
 }
 
-int RunMain(const char* program, const std::function<void()>& body) {
-    try {
-        body();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", program, e.what());
-        return 1;
+int RunScenes(const char* program, int argc, char** argv,
+              const std::function<void(const SceneSpec&, const Options&)>& run_scene) {
+    Options options = ParseOptions(argc, argv);
+    if (options.scenes.size() == 1) {
+        try {
+            run_scene(*options.scenes[0], options);
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", program, e.what());
+            return 1;
+        }
     }
+    int status = 0;
+    for (const SceneSpec* spec : options.scenes) {
+        std::vector<std::string> args = {argv[0], "--scene", spec->name};
+        if (options.frames >= 0) args.insert(args.end(), {"--frames", std::to_string(options.frames)});
+        if (options.warmup >= 0) args.insert(args.end(), {"--warmup", std::to_string(options.warmup)});
+        std::vector<char*> cargs;
+        for (std::string& a : args) cargs.push_back(a.data());
+        cargs.push_back(nullptr);
+        std::fflush(stdout);
+        pid_t pid = fork();
+        if (pid < 0) throw std::runtime_error("fork failed");
+        if (pid == 0) {
+            execv("/proc/self/exe", cargs.data());
+            std::perror("execv");
+            _exit(127);
+        }
+        int child = 0;
+        if (waitpid(pid, &child, 0) < 0 || !WIFEXITED(child) || WEXITSTATUS(child) != 0) status = 1;
+    }
+    return status;
 }
 
 }  // namespace bench

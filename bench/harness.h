@@ -62,8 +62,12 @@ private:
     std::string checker_;
 };
 
-// Runs body; an exception is written to the standard error stream with the
-// program's name and gives the exit code 1.
-int RunMain(const char* program, const std::function<void()>& body);
+// Runs every chosen scene with run_scene, and returns the exit code. One scene
+// runs in this process; several run one by one, each in a fresh process of
+// this program, so that no scene inherits another's window or state. An
+// exception is written to the standard error stream with the program's name
+// and gives the exit code 1.
+int RunScenes(const char* program, int argc, char** argv,
+              const std::function<void(const SceneSpec&, const Options&)>& run_scene);
 
 }  // namespace bench

@@ -149,13 +149,11 @@ void RunDemo(const SceneSpec& spec, const bench::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::Options options = bench::ParseOptions(argc, argv);
-    return bench::RunMain("irrlicht_scene", [&] {
-        for (const SceneSpec* spec : options.scenes) {
-            if (spec->kind == bench::SceneKind::Many)
-                RunMany(*spec, options);
-            else
-                RunDemo(*spec, options);
-        }
-    });
+    return bench::RunScenes("irrlicht_scene", argc, argv,
+                            [](const SceneSpec& spec, const bench::Options& options) {
+                                if (spec.kind == bench::SceneKind::Many)
+                                    RunMany(spec, options);
+                                else
+                                    RunDemo(spec, options);
+                            });
 }

@@ -2,13 +2,11 @@
 #include "bench/raw_gl.h"
 
 int main(int argc, char** argv) {
-    bench::Options options = bench::ParseOptions(argc, argv);
-    return bench::RunMain("raw_gl_scene", [&] {
-        for (const bench::SceneSpec* spec : options.scenes) {
-            if (spec->kind == bench::SceneKind::Many)
-                bench::RunRawMany(*spec, options);
-            else
-                bench::RunRawDemo(*spec, options);
-        }
-    });
+    return bench::RunScenes("raw_gl_scene", argc, argv,
+                            [](const bench::SceneSpec& spec, const bench::Options& options) {
+                                if (spec.kind == bench::SceneKind::Many)
+                                    bench::RunRawMany(spec, options);
+                                else
+                                    bench::RunRawDemo(spec, options);
+                            });
 }
