@@ -2,7 +2,8 @@
 // driver (as the importer reads them), copied once into vertex-buffer objects,
 // and drawn with the states set once. An animated model re-uploads its
 // positions and normals only when its shown frame changes, stepped by elapsed
-// milliseconds at its own rate, as the demonstration steps it.
+// milliseconds at its own rate, as the demonstration steps it. Lightmaps are
+// no image files, so, as the importer does, only the first layer is drawn.
 #include <irrlicht.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@ struct GLBuffer {
     GLuint ids[6] = {};
     GLsizei index_count = 0;
     GLuint tex = 0;  // first layer; 0 when it has none
+    bool full_bright = false;  // unlit in Irrlicht: ambient white, as the importer paints it
 
     GLBuffer() { glGenBuffersARB(6, ids); }
     ~GLBuffer() { glDeleteBuffersARB(6, ids); }
@@ -95,6 +97,9 @@ struct GLBuffer {
     }
 
     void Draw() const {
+        const float a = full_bright ? 1.0f : kAmbient;
+        const float ambient[4] = {a, a, a, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         glBindBufferARB(GL_ARRAY_BUFFER_ARB, ids[0]);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
         glBindBufferARB(GL_ARRAY_BUFFER_ARB, ids[3]);
@@ -210,6 +215,7 @@ void RunRawDemo(const SceneSpec& spec, const Options& options) {
             buf->Load(mb, animated ? GL_DYNAMIC_DRAW_ARB : GL_STATIC_DRAW_ARB);
             video::ITexture* own = mb->getMaterial().getTexture(0);
             buf->tex = skin ? skin : own ? textures.Get(own->getName().getPath()) : 0;
+            buf->full_bright = !mb->getMaterial().Lighting;
             m.buffers.push_back(std::move(buf));
         }
         WorldMatrix(d.x, d.y, d.z, 0, 0, 0, m.matrix);
