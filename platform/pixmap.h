@@ -27,8 +27,9 @@ int BytesPerPixel(int format);
 // Whether a format carries an alpha channel.
 bool FormatHasAlpha(int format);
 
-// Largest pixmap side and area we allocate. Image headers are outside input,
-// so anything larger is refused before a byte is allocated.
+// Largest image side a decoder accepts, and the largest area any pixmap may
+// have. Image headers are outside input, so anything larger is refused before
+// a byte is allocated.
 constexpr int kMaxPixmapSide = 16384;
 constexpr long long kMaxPixmapPixels = 64LL * 1024 * 1024;
 
@@ -41,8 +42,8 @@ public:
     unsigned char* pixels = nullptr;  // first byte of row 0 (top row)
 
     // A new pixmap with rows padded to `align` bytes (1, 2, 4 or 8), its
-    // pixels zeroed. Null when the size is not positive, above the limits, or
-    // the format is unknown.
+    // pixels zeroed. Null when a side is not positive, the area is above
+    // kMaxPixmapPixels, or the format is unknown.
     static Ref<TPixmap> Create(int width, int height, int format, int align = 4);
 
     // A copy in another format (a copy even when the format is the same).

@@ -116,7 +116,13 @@ public:
     // An RGBA8888 copy with alpha = mean of red, green and blue.
     static Ref<TPixmap> ApplyAlpha(const TPixmap& pixmap);
 
+    // Deletes the OpenGL names (while the context that made them lives) and
+    // zeroes gltex.
+    void FreeNames();
+    // Replaces the names by `frames` new ones and binds the first to
+    // `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP).
+    void NewNames(int frames, unsigned int target);
+
 private:
-    void DeleteNames();
     bool names_live_ = false;  // gltex holds names made in the current context
 };
