@@ -136,8 +136,54 @@ public:
     // Turns to face the target's world position.
     virtual int PointEntity(TEntity* target, float roll);
 
-    // ---- appearance, naming and hierarchy queries ----
-    // (declared by their own area below)
+    // ---- Appearance, naming and hierarchy queries ----
+    // (bodies in entity_appearance.cpp)
+
+    // Colours 0 to 255 each; alpha 0 to 1.
+    virtual int EntityColor(float red, float green, float blue);
+    virtual int EntityAlpha(float alpha);
+    virtual int EntityShininess(float shine);
+    // Brush slot `index` (0 to 7; others ignored) takes the texture, shared,
+    // and the brush shows `frame`, clamped to the texture's frames. A null
+    // texture (a file that did not load) clears the slot.
+    virtual int EntityTexture(TTexture* texture, int frame = 0, int index = 0);
+    // For a mesh also the blend of every surface brush.
+    virtual int EntityBlend(int blend);
+    virtual int EntityFX(int fx);
+    virtual int EntityAutoFade(float near_dist, float far_dist);
+    // Every brush setting and texture slot but tex_frame; textures are
+    // shared. A null brush paints nothing.
+    virtual int PaintEntity(TBrush* brush);
+    // A camera also takes its new place in the camera list.
+    virtual int EntityOrder(int order);
+    virtual int ShowEntity();
+    virtual int HideEntity();
+    // 1 when the entity or any ancestor is hidden.
+    virtual int Hidden();
+    virtual int NameEntity(const std::string& name);
+    virtual std::string EntityName();
+    virtual std::string EntityClass();
+
+    // Children are numbered from 1 in child_list order; descendants from 1
+    // depth first, an entity before its children.
+    virtual int CountChildren();
+    virtual TEntity* GetChild(int n);
+    // The first descendant with this exact name, depth first; not the
+    // entity itself.
+    virtual TEntity* FindChild(const std::string& name);
+    // n plus the number of ent's descendants; 0 for a null ent.
+    static int CountAllChildren(TEntity* ent, int n = 0);
+    // The n-th descendant of ent (of this entity when ent is null); count
+    // starts at 0 and is advanced once per descendant visited.
+    virtual TEntity* GetChildFromAll(int n, int& count, TEntity* ent = nullptr);
+
+    // Fixes the culling radius at `radius` (stored negated).
+    virtual int MeshCullRadius(float radius);
+    // The world bounding sphere: a mesh's box centre and its cull radius
+    // times its largest global scale; other entities' position and radius.
+    virtual int BoundingSphereNew(float& x, float& y, float& z, float& r);
+    // mat.grid[row][col] as stored; 0 outside 0 to 3.
+    virtual float GetMatElement(int row, int col);
 
     // ---- hierarchy ----
 
