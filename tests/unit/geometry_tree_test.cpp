@@ -1,0 +1,318 @@
+// Triangle trees: structure of the build, and sweeps that must agree with a
+// brute-force loop over the same triangles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+
+#include "collision/geometry/geometry.h"
+#include "collision/geometry/temporaries.h"
+
+namespace {
+
+struct Tri {
+    Vec3 a, b, c;
+};
+
+// One surface holding the triangles, each with its own three vertices.
+TriangleTree* build(const std::vector<Tri>& tris, int32_t surface = 1) {
+    std::vector<int32_t> corners;
+    std::vector<float> verts;
+    for (const Tri& t : tris) {
+        for (const Vec3& v : {t.a, t.b, t.c}) {
+            corners.push_back(int32_t(verts.size() / 3));
+            verts.insert(verts.end(), {v.x, v.y, v.z});
+        }
+    }
+    MeshList* list = c_mesh_list_new();
+    c_mesh_list_append(list, int32_t(tris.size()), int32_t(verts.size() / 3), corners.data(),
+                       verts.data(), surface);
+    TriangleTree* tree = c_tree_build(list);
+    c_mesh_list_free(list);
+    return tree;
+}
+
+// A tiny triangle whose centre is exactly p.
+Tri speck(Vec3 p, float e = 0.01f) {
+    return {{p.x - e, p.y - e, p.z - e}, {p.x + e, p.y + e, p.z + e}, p};
+}
+
+struct Rng {
+    std::mt19937 gen;
+    explicit Rng(unsigned seed) : gen(seed) {}
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); }
+    Vec3 point(float e) { return {uniform(-e, e), uniform(-e, e), uniform(-e, e)}; }
+};
+
+std::vector<Tri> random_mesh(Rng& rng, int count, float extent, float size) {
+    std::vector<Tri> tris;
+    for (int n = 0; n < count; ++n) {
+        Vec3 c = rng.point(extent);
+        tris.push_back({vec_add(c, rng.point(size)), vec_add(c, rng.point(size)), vec_add(c, rng.point(size))});
+    }
+    return tris;
+}
+
+void collect_leaves(const TreeNode& node, std::vector<const TreeNode*>& out) {
+    if (!node.left && !node.right) {
+        out.push_back(&node);
+        return;
+    }
+    if (node.left) collect_leaves(*node.left, out);
+    if (node.right) collect_leaves(*node.right, out);
+}
+
+// Every node's box holds every corner of every triangle below it.
+void collect_ids_checking_boxes(const TriangleTree& tree, const TreeNode& node, std::vector<int32_t>& ids) {
+    std::vector<int32_t> below;
+    if (node.left || node.right) {
+        EXPECT_TRUE(node.ids.empty());
+        ASSERT_TRUE(node.left && node.right);
+        collect_ids_checking_boxes(tree, *node.left, below);
+        collect_ids_checking_boxes(tree, *node.right, below);
+    } else {
+        EXPECT_LE(node.ids.size(), 16u);
+        below = node.ids;
+    }
+    for (int32_t id : below) {
+        const TriangleRecord& r = tree.triangles[size_t(id)];
+        for (int32_t c : {r.corner0, r.corner1, r.corner2}) {
+            Vec3 v = tree.vertices[size_t(c)];
+            EXPECT_TRUE(v.x >= node.box.min.x && v.x <= node.box.max.x && v.y >= node.box.min.y &&
+                        v.y <= node.box.max.y && v.z >= node.box.min.z && v.z <= node.box.max.z);
+        }
+    }
+    ids.insert(ids.end(), below.begin(), below.end());
+}
+
+TEST(GeometryTree, StructureHoldsEveryTriangleOnce) {
+    Rng rng(7);
+    for (int count : {0, 1, 15, 16, 17, 33, 250, 2000}) {
+        SCOPED_TRACE(count);
+        TriangleTree* tree = build(random_mesh(rng, count, 10, 1));
+        ASSERT_TRUE(tree->root);
+        std::vector<int32_t> ids;
+        collect_ids_checking_boxes(*tree, *tree->root, ids);
+        std::sort(ids.begin(), ids.end());
+        ASSERT_EQ(ids.size(), size_t(count));
+        for (int n = 0; n < count; ++n) EXPECT_EQ(ids[size_t(n)], n);
+        std::vector<const TreeNode*> in_order;
+        collect_leaves(*tree->root, in_order);
+        EXPECT_EQ(std::vector<const TreeNode*>(tree->leaves.begin(), tree->leaves.end()), in_order);
+        c_tree_free(tree);
+    }
+}
+
+TEST(GeometryTree, SixteenMakeOneLeafSeventeenSplitEightNine) {
+    Rng rng(3);
+    TriangleTree* sixteen = build(random_mesh(rng, 16, 5, 1));
+    EXPECT_FALSE(sixteen->root->left);
+    EXPECT_EQ(sixteen->root->ids.size(), 16u);
+    EXPECT_EQ(sixteen->leaves.size(), 1u);
+    c_tree_free(sixteen);
+
+    TriangleTree* seventeen = build(random_mesh(rng, 17, 5, 1));
+    ASSERT_TRUE(seventeen->root->left && seventeen->root->right);
+    EXPECT_TRUE(seventeen->root->ids.empty());
+    EXPECT_EQ(seventeen->root->left->ids.size(), 8u);
+    EXPECT_EQ(seventeen->root->right->ids.size(), 9u);
+    c_tree_free(seventeen);
+}
+
+TEST(GeometryTree, SplitAxisAndStableOrder) {
+    // 17 specks with centres in different orders per axis; the left half is
+    // the 8 lowest on the split axis.
+    struct Case {
+        const char* name;
+        Vec3 spacing;  // per-axis spread of the centres
+        int axis;
+    };
+    const Case cases[] = {
+        {"x and y equal: y", {1, 1, 0.5f}, 1},
+        {"x and z equal, y smaller: z", {1, 0.5f, 1}, 2},
+        {"cube: y", {1, 1, 1}, 1},
+        {"x strictly largest: x", {1.5f, 1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Tri> tris;
+        std::vector<Vec3> centres;
+        for (int n = 0; n < 17; ++n) {
+            Vec3 p{float(n) * c.spacing.x, float((n * 7) % 17) * c.spacing.y, float((n * 5) % 17) * c.spacing.z};
+            centres.push_back(p);
+            tris.push_back(speck(p));
+        }
+        std::vector<int> order(17);
+        for (int n = 0; n < 17; ++n) order[size_t(n)] = n;
+        auto key = [&](int n) {
+            Vec3 p = centres[size_t(n)];
+            return c.axis == 0 ? p.x : c.axis == 1 ? p.y : p.z;
+        };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+        TriangleTree* tree = build(tris);
+        std::vector<int32_t> left = tree->root->left->ids;
+        EXPECT_EQ(left, std::vector<int32_t>(order.begin(), order.begin() + 8));
+        c_tree_free(tree);
+    }
+
+    // Tall triangles side by side: split on y, where every centre is equal, so
+    // the ids keep their order and the left half takes the lower ids.
+    std::vector<Tri> tall;
+    for (int n = 0; n < 17; ++n) {
+        float x = float((n * 5) % 17) * 0.1f;
+        tall.push_back({{x, -5, 0}, {x + 0.05f, 5, 0}, {x, 0, 0.05f}});
+    }
+    TriangleTree* tree = build(tall);
+    EXPECT_EQ(tree->root->left->ids, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(tree->root->right->ids, (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    c_tree_free(tree);
+}
+
+TEST(GeometryTree, RecordsCarrySurfaceAndIndexAndSkipBadCorners) {
+    const float quad[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const int32_t first[] = {0, 1, 2, 1, 3, 2};
+    // Second surface: shares the numbering from 4; its second triangle names
+    // a vertex that does not exist, its third a negative one.
+    const int32_t second[] = {4, 5, 6, 4, 5, 99, -1, 5, 6, 5, 7, 6};
+    MeshList* list = c_mesh_list_new();
+    c_mesh_list_append(list, 2, 4, first, quad, 1);
+    c_mesh_list_append(list, 0, 0, nullptr, nullptr, 2);
+    c_mesh_list_append(list, 4, 4, second, quad, 3);
+    ASSERT_EQ(list->records.size(), 6u);
+    EXPECT_EQ(list->records[3].surface, 3);
+    EXPECT_EQ(list->records[3].index, 1);
+    TriangleTree* tree = c_tree_build(list);
+    c_mesh_list_free(list);
+    ASSERT_EQ(tree->triangles.size(), 4u);
+    const int32_t surfaces[] = {1, 1, 3, 3}, indices[] = {0, 1, 0, 3};
+    for (size_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(tree->triangles[n].surface, surfaces[n]);
+        EXPECT_EQ(tree->triangles[n].index, indices[n]);
+    }
+    // A ray down onto the far triangle of surface 3 reports its own numbers.
+    SweepHit hit;
+    Frame frame;
+    frame.position = {0, 0, 5};  // the mesh sits at z = 5
+    ASSERT_TRUE(tree_sweep(tree, {{0.8f, 0.8f, 7}, {0, 0, -4}}, 0, frame, hit));
+    EXPECT_EQ(hit.surface, 3);
+    EXPECT_EQ(hit.triangle, 3);
+    EXPECT_FLOAT_EQ(hit.time, 0.5f);
+    c_tree_free(tree);
+}
+
+TEST(GeometryTree, CornersBeyond32767AreReached) {
+    // 40000 vertices; the one triangle uses the last three.
+    std::vector<float> verts(40000 * 3, 0.f);
+    const float corners[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::copy(corners, corners + 9, verts.end() - 9);
+    const int32_t tri[] = {39997, 39998, 39999};
+    MeshList* list = c_mesh_list_new();
+    c_mesh_list_append(list, 1, 40000, tri, verts.data(), 1);
+    TriangleTree* tree = c_tree_build(list);
+    c_mesh_list_free(list);
+    SweepHit hit;
+    EXPECT_TRUE(tree_sweep(tree, {{0.2f, 0.2f, 1}, {0, 0, -2}}, 0, Frame{}, hit));
+    EXPECT_FLOAT_EQ(hit.time, 0.5f);
+    c_tree_free(tree);
+}
+
+TEST(GeometryTree, EmptyTreeTouchingBoxesAndSingularFrames) {
+    TriangleTree* empty = build({});
+    EXPECT_TRUE(empty->root->ids.empty());
+    EXPECT_EQ(empty->root->box.min.x, INFINITY);
+    EXPECT_EQ(empty->root->box.max.x, -INFINITY);
+    SweepHit hit;
+    hit.time = 0.7f;
+    hit.surface = 4;
+    EXPECT_FALSE(tree_sweep(empty, {{0, 0, 0}, {1, 1, 1}}, 5, Frame{}, hit));
+    EXPECT_EQ(hit.time, 0.7f);
+    EXPECT_EQ(hit.surface, 4);
+    EXPECT_FALSE(tree_sweep(nullptr, {{0, 0, 0}, {1, 1, 1}}, 5, Frame{}, hit));
+    c_tree_free(empty);
+    c_tree_free(nullptr);
+
+    // A ray that ends exactly on the face: the move's box only touches the
+    // triangle's box, which still counts.
+    TriangleTree* tree = build({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
+    SweepHit touch;
+    ASSERT_TRUE(tree_sweep(tree, {{0.25f, 0.25f, 1}, {0, 0, -1}}, 0, Frame{}, touch));
+    EXPECT_EQ(touch.time, 1.0f);
+
+    // A mesh scaled to 0 along an axis has no inverse frame: no contact.
+    Frame flat;
+    flat.basis.k = {0, 0, 0};
+    SweepHit none;
+    EXPECT_FALSE(tree_sweep(tree, {{0.25f, 0.25f, 1}, {0, 0, -2}}, 0.5f, flat, none));
+    EXPECT_EQ(none.time, 1.0f);
+    c_tree_free(tree);
+}
+
+Basis random_basis(Rng& rng) {
+    // A rotation, a non-uniform scale and a second rotation: a rotated child
+    // under a non-uniformly scaled parent.
+    auto rotation = [&]() {
+        Vec3 axis = vec_normalise(rng.point(1));
+        float angle = rng.uniform(-3.1f, 3.1f);
+        float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+        float x = axis.x, y = axis.y, z = axis.z;
+        return Basis{{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                     {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                     {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+    };
+    Basis scale{{rng.uniform(0.3f, 3), 0, 0}, {0, rng.uniform(0.3f, 3), 0}, {0, 0, rng.uniform(0.3f, 3)}};
+    Basis a = rotation(), b = rotation();
+    Basis sb = *basis_mul(scale, b);
+    return *basis_mul(a, sb);
+}
+
+TEST(GeometryTree, SweepAgreesWithBruteForce) {
+    Rng rng(2024);
+    int hits = 0, queries = 0;
+    for (int mesh = 0; mesh < 24; ++mesh) {
+        int count = mesh < 4 ? 1 + mesh * 5 : int(rng.uniform(1, 2000));
+        std::vector<Tri> tris = random_mesh(rng, count, 6, rng.uniform(0.2f, 2));
+        TriangleTree* tree = build(tris, 1);
+        Frame frame{random_basis(rng), rng.point(5)};
+        for (float radius : {0.f, 0.1f, 1.f, 5.f}) {
+            for (int q = 0; q < 25; ++q) {
+                Vec3 o = rng.point(25);
+                Vec3 aim = rng.point(12);
+                float reach = q % 3 == 0 ? rng.uniform(0.02f, 0.2f) : rng.uniform(0.5f, 2);
+                Segment s{o, vec_scale(vec_sub(aim, o), reach)};
+                SweepHit brute;
+                int brute_index = -1;
+                for (size_t n = 0; n < tris.size(); ++n) {
+                    if (sweep_triangle(brute, s, radius, frame_apply(frame, tris[n].a),
+                                       frame_apply(frame, tris[n].b), frame_apply(frame, tris[n].c)))
+                        brute_index = int(n);
+                }
+                SweepHit walked;
+                bool got = tree_sweep(tree, s, radius, frame, walked);
+                ++queries;
+                ASSERT_EQ(got, brute_index >= 0) << "mesh " << mesh << " radius " << radius << " query " << q;
+                if (!got) continue;
+                ++hits;
+                ASSERT_EQ(walked.time, brute.time);
+                EXPECT_EQ(walked.surface, 1);
+                if (walked.triangle != brute_index) {
+                    // Only a tie: the tree's triangle on its own gives the same time.
+                    const Tri& t = tris[size_t(walked.triangle)];
+                    SweepHit alone;
+                    ASSERT_TRUE(sweep_triangle(alone, s, radius, frame_apply(frame, t.a),
+                                               frame_apply(frame, t.b), frame_apply(frame, t.c)));
+                    EXPECT_EQ(alone.time, brute.time);
+                } else {
+                    EXPECT_EQ(walked.normal.x, brute.normal.x);
+                    EXPECT_EQ(walked.normal.y, brute.normal.y);
+                    EXPECT_EQ(walked.normal.z, brute.normal.z);
+                }
+            }
+        }
+        c_tree_free(tree);
+    }
+    EXPECT_GT(hits, queries / 5);
+}
+
+}  // namespace
