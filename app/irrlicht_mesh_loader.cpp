@@ -1,0 +1,87 @@
+#include "app/irrlicht_mesh_loader.h"
+
+#include "app/irrlicht_mesh.h"
+#include "app/irrlicht_mesh_frame_list.h"
+
+int IrrlichtMeshLoader::InitLoader() {
+    if (!loaderDevice) {
+        irr::SIrrlichtCreationParameters params;
+        params.DriverType = irr::video::EDT_NULL;
+        params.WindowSize = irr::core::dimension2d<irr::u32>(0, 0);
+        params.Bits = 16;
+        params.Fullscreen = false;
+        params.Stencilbuffer = false;
+        params.Vsync = false;
+        params.EventReceiver = nullptr;
+        params.LoggingLevel = irr::ELL_ERROR;  // no banner, no informational lines
+        loaderDevice = irr::createDeviceEx(params);
+        shut_down_pending = false;
+    }
+    return loaderDevice ? 1 : 0;
+}
+
+int IrrlichtMeshLoader::AddZipFileArchive(const std::string& path) {
+    if (InitLoader() != 1) return 0;
+    loaderDevice->getFileSystem()->addFileArchive(path.c_str(), true, true, irr::io::EFAT_ZIP);
+    return 0;
+}
+
+IrrlichtMeshFrameList* IrrlichtMeshLoader::LoadMesh(const std::string& path, int cache) {
+    if (!loadedMeshes) loadedMeshes = new LoadedMeshMap;
+    if (!frameListUsers) frameListUsers = new FrameListUserMap;
+    if (InitLoader() != 1) return nullptr;
+    loaderSceneManager = loaderDevice->getSceneManager();
+    if (!loaderSceneManager) return nullptr;
+    IrrlichtMeshFrameList* list = IrrlichtMeshFrameList::Create(loaderSceneManager->getMesh(path.c_str()), cache);
+    if (!list) return nullptr;
+    (*loadedMeshes)[path] = list;
+    IrrlichtMeshFrameListUsers& users = UsersOf(list);
+    users.meshes.Clear();
+    return list;
+}
+
+IrrlichtMeshFrameListUsers& IrrlichtMeshLoader::UsersOf(IrrlichtMeshFrameList* list) {
+    if (!frameListUsers) frameListUsers = new FrameListUserMap;
+    IrrlichtMeshFrameListUsers& users = (*frameListUsers)[list];
+    users.frame_list = list;
+    return users;
+}
+
+int IrrlichtMeshLoader::RemoveMesh(const std::string& path) {
+    if (!loadedMeshes) return 0;
+    loadedMeshes->erase(path);
+    if (!loadedMeshes->empty()) return 0;
+    delete loadedMeshes;
+    loadedMeshes = nullptr;
+    // An uncached frame list converts each frame it shows from Irrlicht's
+    // mesh; closing the device under it would leave that mesh without the
+    // file system and driver it was loaded with.
+    if (IrrlichtMeshFrameList::live_uncached_lists > 0) {
+        shut_down_pending = true;
+        return 0;
+    }
+    ShutDownDevice();
+    return 0;
+}
+
+void IrrlichtMeshLoader::UncachedListGone() {
+    if (shut_down_pending && IrrlichtMeshFrameList::live_uncached_lists == 0 && !loadedMeshes)
+        ShutDownDevice();
+}
+
+void IrrlichtMeshLoader::ShutDownDevice() {
+    shut_down_pending = false;
+    if (loaderDevice) {
+        loaderDevice->closeDevice();
+        loaderDevice->drop();
+    }
+    loaderDevice = nullptr;
+    loaderSceneManager = nullptr;
+}
+
+int IrrlichtMeshLoader::UpdateWorld() {
+    if (!irrlichtMeshes) return 0;
+    for (TEntity* entity : *irrlichtMeshes)
+        if (auto* mesh = dynamic_cast<IrrlichtMesh*>(entity)) mesh->AnimateMesh();
+    return 0;
+}

@@ -1,0 +1,70 @@
+// IrrlichtMeshLoader: the importer's entry points, over an Irrlicht device of
+// its own with the null video driver (Irrlicht only loads; nothing is ever
+// drawn through it).
+//
+// The device is made by the first AddZipFileArchive or LoadMesh and lives
+// until RemoveMesh has forgotten every loaded path and no uncached frame list
+// still needs it for its frames; a later load then starts a new device.
+// Irrlicht's own log shows errors only.
+#pragma once
+
+#include "app/irrlicht_headers.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/scene/entity.h"
+#include "platform/list.h"
+#include "platform/object.h"
+
+class IrrlichtMesh;
+class IrrlichtMeshFrameList;
+
+// The meshes that play one frame list; the entry also keeps the list alive.
+struct IrrlichtMeshFrameListUsers {
+    Ref<IrrlichtMeshFrameList> frame_list;
+    TList<IrrlichtMesh> meshes;
+};
+
+class IrrlichtMeshLoader {
+public:
+    IrrlichtMeshLoader() = delete;
+
+    using LoadedMeshMap = std::map<std::string, Ref<IrrlichtMeshFrameList>>;
+    using FrameListUserMap = std::map<const IrrlichtMeshFrameList*, IrrlichtMeshFrameListUsers>;
+
+    // Path to the frame list last loaded from it; made by the first LoadMesh.
+    static inline LoadedMeshMap* loadedMeshes = nullptr;
+    // Every frame list ever loaded, with the meshes playing it; made by the
+    // first LoadMesh.
+    static inline FrameListUserMap* frameListUsers = nullptr;
+    static inline irr::IrrlichtDevice* loaderDevice = nullptr;
+    static inline irr::scene::ISceneManager* loaderSceneManager = nullptr;
+    // Every IrrlichtMesh made, advanced by UpdateWorld. Made by InitImporterModule.
+    static inline TEntity::EntityList* irrlichtMeshes = nullptr;
+
+    // A new frame list converted from the file (found on disk or in a mounted
+    // archive), or null when it cannot be loaded. Every call converts again.
+    static IrrlichtMeshFrameList* LoadMesh(const std::string& path, int cache);
+    // Mounts a zip archive: its files are then found by their bare names, in
+    // any letter case. An archive that cannot be opened is not reported.
+    static int AddZipFileArchive(const std::string& path);
+    // 1 when the importer's device exists (making it when needed), else 0.
+    static int InitLoader();
+    // Forgets a loaded path; with none left, shuts the device down as soon as
+    // no uncached frame list needs it.
+    static int RemoveMesh(const std::string& path);
+    // Advances every imported mesh by the time elapsed.
+    static int UpdateWorld();
+
+    // The users entry of a frame list, made when missing.
+    static IrrlichtMeshFrameListUsers& UsersOf(IrrlichtMeshFrameList* list);
+    // Called when an uncached frame list goes: a shut-down RemoveMesh put off
+    // for its sake happens now.
+    static void UncachedListGone();
+
+private:
+    static void ShutDownDevice();
+    static inline bool shut_down_pending = false;
+};

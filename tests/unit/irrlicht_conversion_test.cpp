@@ -1,0 +1,258 @@
+// Conversion of Irrlicht meshes into engine surfaces, on meshes built in
+// memory and on sydney.md2 from Irrlicht's sample media. Nothing here loads a
+// texture, so no OpenGL context is needed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/importer_module.h"
+#include "app/irrlicht_mesh.h"
+#include "app/irrlicht_mesh_frame_list.h"
+#include "app/irrlicht_mesh_loader.h"
+#include "engine/commands/entity_commands.h"
+#include "tests/irrlicht_fixtures.h"
+#include "tests/sample_media.h"
+
+namespace {
+
+using fixtures::Vertex;
+
+class IrrlichtConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitImporterModule();
+        ASSERT_EQ(IrrlichtMeshLoader::InitLoader(), 1);
+        IrrlichtMeshLoader::loaderSceneManager = IrrlichtMeshLoader::loaderDevice->getSceneManager();
+    }
+    irr::scene::IMeshCache* Cache() { return IrrlichtMeshLoader::loaderSceneManager->getMeshCache(); }
+};
+
+TSurface* SurfaceAt(const TSurfaceList* list, int index) { return list->ValueAtIndex(index); }
+
+TEST_F(IrrlichtConversion, PlainBufferInStoredForm) {
+    Vertex a{1, 2, 3, 0, 0, 1, irr::video::SColor(128, 255, 0, 0), 0.25f, 0.75f};
+    Vertex b{4, 5, 6}, c{7, 8, 9};
+    // Seven indices: the last, incomplete triangle is dropped.
+    irr::scene::SAnimatedMesh* mesh =
+        fixtures::Animated({fixtures::MeshOf({fixtures::PlainBuffer({a, b, c}, {0, 1, 2, 2, 0, 1, 1})})});
+    Ref<IrrlichtMeshFrameList> list = IrrlichtMeshFrameList::Create(mesh, 0);
+    mesh->drop();
+    ASSERT_TRUE(list);
+    TSurface* s = SurfaceAt(list->anim_frames[0], 0);
+    ASSERT_TRUE(s);
+
+    EXPECT_EQ(s->no_verts, 3);
+    EXPECT_EQ(s->vert_array_size, 3);
+    EXPECT_EQ((std::vector<float>(s->vert_coords.begin(), s->vert_coords.begin() + 3)),
+              (std::vector<float>{1, 2, -3}));
+    EXPECT_EQ((std::vector<float>(s->vert_norm.begin(), s->vert_norm.begin() + 3)),
+              (std::vector<float>{0, 0, -1}));
+    EXPECT_FLOAT_EQ(s->VertexZ(0), 3);
+    EXPECT_FLOAT_EQ(s->VertexNZ(0), 1);
+    EXPECT_FLOAT_EQ(s->VertexU(0), 0.25f);
+    EXPECT_FLOAT_EQ(s->VertexV(0), 0.75f);
+
+    EXPECT_FLOAT_EQ(s->vert_col[0], 1.0f);
+    EXPECT_FLOAT_EQ(s->vert_col[1], 0.0f);
+    EXPECT_FLOAT_EQ(s->vert_col[2], 0.0f);
+    EXPECT_FLOAT_EQ(s->vert_col[3], 128 * 0.003921569f);
+
+    // A plain buffer has no second set: zeros, one pair per vertex.
+    EXPECT_EQ(s->vert_tex_coords1, std::vector<float>(6, 0.0f));
+
+    EXPECT_EQ(s->no_tris, 2);
+    EXPECT_EQ(s->tri_array_size, 2);
+    EXPECT_EQ(s->tris, (std::vector<uint16_t>{2, 1, 0, 1, 0, 2}));
+    EXPECT_EQ(s->TriangleVertex(0, 0), 0);
+    EXPECT_EQ(s->TriangleVertex(0, 2), 2);
+}
+
+TEST_F(IrrlichtConversion, SecondCoordinateSetAndTangentVertices) {
+    Vertex a{1, 1, 1, 0, 1, 0, irr::video::SColor(255, 255, 255, 255), 0.1f, 0.2f, 0.3f, 0.4f};
+    Vertex b{2, 2, 2}, c{3, 3, 3};
+    irr::scene::SAnimatedMesh* mesh = fixtures::Animated({fixtures::MeshOf(
+        {fixtures::TwoCoordsBuffer({a, b, c}, {0, 1, 2}), fixtures::TangentBuffer({a, b, c}, {0, 1, 2})})});
+    Ref<IrrlichtMeshFrameList> list = IrrlichtMeshFrameList::Create(mesh, 0);
+    mesh->drop();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->anim_frames[0]->Count(), 2);
+
+    TSurface* two = SurfaceAt(list->anim_frames[0], 0);
+    EXPECT_FLOAT_EQ(two->VertexU(0, 0), 0.1f);
+    EXPECT_FLOAT_EQ(two->VertexV(0, 0), 0.2f);
+    EXPECT_FLOAT_EQ(two->VertexU(0, 1), 0.3f);
+    EXPECT_FLOAT_EQ(two->VertexV(0, 1), 0.4f);
+    EXPECT_FLOAT_EQ(two->VertexZ(2), 3);
+
+    // Tangent vertices are read with their own stride: the third vertex is right.
+    TSurface* tangent = SurfaceAt(list->anim_frames[0], 1);
+    EXPECT_FLOAT_EQ(tangent->VertexX(2), 3);
+    EXPECT_FLOAT_EQ(tangent->VertexZ(2), 3);
+    EXPECT_FLOAT_EQ(tangent->VertexU(0, 0), 0.1f);
+    EXPECT_EQ(tangent->vert_tex_coords1, std::vector<float>(6, 0.0f));
+}
+
+TEST_F(IrrlichtConversion, BrushEffectsFromMaterialFlags) {
+    struct Case {
+        bool lighting, gouraud, fog, backface;
+        int fx;
+    } cases[] = {
+        {true, true, true, true, 0},    {false, true, true, true, 1},   {true, false, true, true, 4},
+        {true, true, false, true, 8},   {true, true, true, false, 16},  {false, true, true, false, 17},
+        {false, false, false, false, 29},
+    };
+    Ref<IrrlichtMeshFrameList> list = new IrrlichtMeshFrameList;
+    for (const Case& c : cases) {
+        irr::video::SMaterial material;
+        material.Lighting = c.lighting;
+        material.GouraudShading = c.gouraud;
+        material.FogEnable = c.fog;
+        material.BackfaceCulling = c.backface;
+        Ref<TBrush> brush = list->CreateBrushFromMaterial(material, irr::video::EVT_STANDARD);
+        ASSERT_TRUE(brush);
+        EXPECT_EQ(brush->fx, c.fx) << c.lighting << c.gouraud << c.fog << c.backface;
+        EXPECT_EQ(brush->no_texs, 0);
+    }
+}
+
+TEST_F(IrrlichtConversion, IndicesThatDoNotFitSixteenBitsLeaveTheBufferOut) {
+    const std::vector<Vertex> tri = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    irr::scene::SAnimatedMesh* mesh = fixtures::Animated({fixtures::MeshOf({
+        fixtures::Wide32Buffer(tri, {0, 1, 2}),       // fits: converted
+        fixtures::Wide32Buffer(tri, {0, 1, 70000}),   // beyond 16 bits
+        fixtures::PlainBuffer(tri, {0, 1, 3}),        // names a vertex it lacks
+        fixtures::PlainBuffer(tri, {2, 1, 0}),
+    })});
+    Ref<IrrlichtMeshFrameList> list = IrrlichtMeshFrameList::Create(mesh, 0);
+    mesh->drop();
+    ASSERT_TRUE(list);
+    // One surface per buffer still, so later buffers keep their places.
+    ASSERT_EQ(list->anim_frames[0]->Count(), 4);
+    TSurface* wide = SurfaceAt(list->anim_frames[0], 0);
+    EXPECT_EQ(wide->no_verts, 3);
+    EXPECT_EQ(wide->tris, (std::vector<uint16_t>{2, 1, 0}));
+    for (int i : {1, 2}) {
+        TSurface* left_out = SurfaceAt(list->anim_frames[0], i);
+        EXPECT_EQ(left_out->no_verts, 0) << "buffer " << i;
+        EXPECT_EQ(left_out->no_tris, 0) << "buffer " << i;
+    }
+    EXPECT_EQ(SurfaceAt(list->anim_frames[0], 3)->tris, (std::vector<uint16_t>{0, 1, 2}));
+}
+
+TEST_F(IrrlichtConversion, OneFrameMeshIsCachedAndLeavesIrrlichtsCache) {
+    irr::scene::SAnimatedMesh* mesh = fixtures::Animated({fixtures::TriangleMesh(0)});
+    Cache()->addMesh("one-frame.mesh", mesh);
+    ASSERT_GE(Cache()->getMeshIndex(mesh), 0);
+
+    Ref<IrrlichtMeshFrameList> list = IrrlichtMeshLoader::LoadMesh("one-frame.mesh", 0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->anim_cache, 1);
+    EXPECT_EQ(list->frameCnt, 1);
+    EXPECT_EQ(list->anim_frames.size(), 1u);
+    EXPECT_EQ(Cache()->getMeshIndex(mesh), -1);
+    // The list's own reference keeps the mesh after Irrlicht let it go.
+    EXPECT_EQ(list->mesh, mesh);
+    EXPECT_EQ(mesh->getReferenceCount(), 2);
+    mesh->drop();
+}
+
+TEST_F(IrrlichtConversion, UncachedListRebuildsFramesAndGrowsForMoreBuffers) {
+    // Frame 1 has one buffer more than frame 0, which set the triangle cache.
+    irr::scene::SMesh* wide_frame = fixtures::TriangleMesh(10);
+    wide_frame->addMeshBuffer(fixtures::PlainBuffer({{0, 0, 5}, {0, 1, 5}, {1, 0, 5}}, {0, 1, 2}));
+    wide_frame->getMeshBuffer(1)->drop();
+    irr::scene::SAnimatedMesh* mesh =
+        fixtures::Animated({fixtures::TriangleMesh(0), wide_frame, fixtures::TriangleMesh(20)});
+    Ref<IrrlichtMeshFrameList> list = IrrlichtMeshFrameList::Create(mesh, 0);
+    mesh->drop();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->anim_cache, 0);
+    EXPECT_EQ(list->frameCnt, 3);
+    ASSERT_EQ(list->anim_frames.size(), 1u);
+    EXPECT_EQ(list->anim_tri_cache.size(), 1u);
+
+    IrrlichtMeshLoader::UsersOf(list);
+    IrrlichtMesh* shown = list->CreateMesh();
+    Ref<IrrlichtMesh> keep(shown);
+    EXPECT_EQ(shown->surf_list.get(), list->anim_frames[0].get());
+    EXPECT_EQ(shown->no_surfs, 1);
+    TBrush* first_brush = shown->surf_list->First()->brush;
+    EXPECT_EQ(first_brush, list->anim_tri_cache[0]->brush.get());
+
+    shown->SetFrame(1);
+    ASSERT_EQ(shown->no_surfs, 2);
+    ASSERT_EQ(list->anim_tri_cache.size(), 2u);
+    EXPECT_FLOAT_EQ(SurfaceAt(shown->surf_list, 0)->VertexX(0), 10);
+    TSurface* added = SurfaceAt(shown->surf_list, 1);
+    EXPECT_EQ(added->tris, (std::vector<uint16_t>{2, 1, 0}));
+    EXPECT_EQ(added->brush.get(), list->anim_tri_cache[1]->brush.get());
+
+    shown->SetFrame(2);
+    EXPECT_EQ(shown->no_surfs, 1);
+    EXPECT_FLOAT_EQ(SurfaceAt(shown->surf_list, 0)->VertexX(0), 20);
+    // Every frame's surface for buffer 0 wears the one brush made for it.
+    EXPECT_EQ(shown->surf_list->First()->brush.get(), first_brush);
+    EXPECT_EQ(shown->surf_list->First()->tris, (std::vector<uint16_t>{2, 1, 0}));
+    FreeEntity(shown);
+}
+
+TEST_F(IrrlichtConversion, CachedListSwitchesBetweenPerFrameLists) {
+    irr::scene::SAnimatedMesh* mesh =
+        fixtures::Animated({fixtures::TriangleMesh(0), fixtures::TriangleMesh(1), fixtures::TriangleMesh(2)});
+    Ref<IrrlichtMeshFrameList> list = IrrlichtMeshFrameList::Create(mesh, 1);
+    mesh->drop();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->anim_frames.size(), 3u);
+    IrrlichtMeshLoader::UsersOf(list);
+    IrrlichtMesh* shown = list->CreateMesh();
+    Ref<IrrlichtMesh> keep(shown);
+    for (int frame : {2, 0, 1}) {
+        shown->SetFrame(frame);
+        EXPECT_EQ(shown->surf_list.get(), list->anim_frames[frame].get()) << frame;
+        TSurface* s = shown->surf_list->First();
+        EXPECT_FLOAT_EQ(s->VertexX(0), static_cast<float>(frame));
+        EXPECT_EQ(s->brush.get(), list->anim_tri_cache[0]->brush.get());
+        EXPECT_EQ(s->no_tris, 1);
+    }
+    FreeEntity(shown);
+}
+
+TEST_F(IrrlichtConversion, FrameCountZeroAndNullMeshGiveNoList) {
+    irr::scene::SAnimatedMesh* empty = new irr::scene::SAnimatedMesh;
+    EXPECT_EQ(IrrlichtMeshFrameList::Create(empty, 0), nullptr);
+    EXPECT_EQ(IrrlichtMeshFrameList::Create(nullptr, 0), nullptr);
+    EXPECT_EQ(empty->getReferenceCount(), 1);
+    empty->drop();
+    EXPECT_EQ(IrrlichtMeshLoader::LoadMesh("no-such-model.md2", 0), nullptr);
+    EXPECT_EQ(IrrlichtMeshLoader::loadedMeshes->count("no-such-model.md2"), 0u);
+}
+
+TEST_F(IrrlichtConversion, SydneyLoadedTwiceGivesSeparateListsThatPlay) {
+    SampleMedia media({"sydney.md2"});
+    ASSERT_TRUE(media.ok());
+    const std::string path = media.Path("sydney.md2");
+    Ref<IrrlichtMeshFrameList> first = IrrlichtMeshLoader::LoadMesh(path, 0);
+    Ref<IrrlichtMeshFrameList> second = IrrlichtMeshLoader::LoadMesh(path, 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(IrrlichtMeshLoader::loadedMeshes->at(path).get(), second.get());
+    EXPECT_EQ(first->frameCnt, 792);
+    EXPECT_NE(first->anim_frames[0].get(), second->anim_frames[0].get());
+    EXPECT_NE(first->anim_frames[0]->First(), second->anim_frames[0]->First());
+    EXPECT_EQ(first->anim_frames[0]->First()->no_verts, 2037);
+
+    IrrlichtMesh* a = first->CreateMesh();
+    IrrlichtMesh* b = second->CreateMesh();
+    const float x0 = a->surf_list->First()->VertexX(0);
+    a->SetFrame(400);
+    EXPECT_NE(a->surf_list->First()->VertexX(0), x0);
+    // The other list, on the same Irrlicht mesh, still shows its frame 0.
+    EXPECT_FLOAT_EQ(b->surf_list->First()->VertexX(0), x0);
+    a->SetFrame(0);
+    EXPECT_FLOAT_EQ(a->surf_list->First()->VertexX(0), x0);
+    FreeEntity(a);
+    FreeEntity(b);
+}
+
+}  // namespace
