@@ -1,0 +1,5 @@
+// The system's millisecond clock.
+#pragma once
+
+// Milliseconds since an arbitrary start; only differences mean anything.
+int MillisecondTimer();
