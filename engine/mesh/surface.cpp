@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/global.h"
 #include "platform/error.h"
 #include "platform/gl.h"
 
@@ -37,9 +38,7 @@ int Available(size_t array_size, int per, int count) {
 
 }  // namespace
 
-TSurface::TSurface() : brush(new TBrush) {
-    vbo_enabled = 0;
-}
+TSurface::TSurface() : brush(new TBrush) { vbo_enabled = TGlobal::use_vbo; }
 
 TSurface::~TSurface() { FreeVBO(); }
 
