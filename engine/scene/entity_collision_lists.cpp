@@ -1,10 +1,26 @@
-// The entity's side of the collision-type lists and the pick list.
-//
-// No operation gives an entity a collision type or a pick mode yet, so an
-// entity is never in those lists and there is nothing to keep in step. The
-// collision members fill these in when they arrive.
+// The entity's side of the collision-type lists and the pick list: an entity
+// of collision type t is in list t exactly once, and a pickable entity is in
+// the pick list once.
+#include "collision/collision_pair.h"
+#include "collision/pick.h"
 #include "engine/scene/entity.h"
 
-void TEntity::LeaveCollisionLists() {}
+namespace {
+bool UsableType(int type) { return type > 0 && type < TCollisionPair::kCollisionTypes; }
+}  // namespace
 
-void TEntity::JoinCollisionLists() {}
+void TEntity::LeaveCollisionLists() {
+    if (UsableType(collision_type) && TCollisionPair::collision_type_lists) {
+        if (EntityList* list = (*TCollisionPair::collision_type_lists)[collision_type]) list->Remove(this);
+    }
+    if (pick_mode != 0 && TPick::pick_ent_list) TPick::pick_ent_list->Remove(this);
+}
+
+void TEntity::JoinCollisionLists() {
+    if (UsableType(collision_type) && TCollisionPair::collision_type_lists) {
+        EntityList*& list = (*TCollisionPair::collision_type_lists)[collision_type];
+        if (!list) list = new EntityList;
+        list->AddLast(this);
+    }
+    if (pick_mode != 0 && TPick::pick_ent_list) TPick::pick_ent_list->AddLast(this);
+}
