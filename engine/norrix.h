@@ -33,3 +33,5 @@
 #include "engine/commands/camera_commands.h"
 #include "engine/commands/light_commands.h"
 #include "engine/commands/sprite_commands.h"
+#include "engine/commands/mesh_commands.h"
+#include "engine/commands/surface_commands.h"
