@@ -1,13 +1,12 @@
 #include "engine/material/texture.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/global.h"
 #include "engine/material/brush.h"
 #include "engine/material/texture_upload.h"
 #include "platform/error.h"
+#include "platform/file.h"
 #include "platform/gl.h"
 #include "platform/image.h"
 
@@ -27,10 +26,7 @@ constexpr GLenum kCopyFaces[6] = {
     GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
 };
 
-bool PathExists(const std::string& name) {
-    std::error_code ec;
-    return !name.empty() && std::filesystem::exists(name, ec);
-}
+bool PathExists(const std::string& name) { return PathKind(name) != 0; }
 
 void ReplaceAll(std::string& s, char from, char to) { std::replace(s.begin(), s.end(), from, to); }
 
@@ -378,9 +374,7 @@ std::string TTexture::FileAbs(const std::string& file) {
     const bool absolute = (!file.empty() && (file[0] == '/' || file[0] == '\\')) ||
                           file.find(':') != std::string::npos;
     if (!absolute) {
-        std::error_code ec;
-        std::string cwd = std::filesystem::current_path(ec).string();
-        abs = cwd + "/" + file;
+        abs = WorkingDirectory() + "/" + file;
     }
     ReplaceAll(abs, '\\', '/');
     return abs;
@@ -388,7 +382,8 @@ std::string TTexture::FileAbs(const std::string& file) {
 
 TTexture* TTexture::TexInList() {
     // Shared by absolute path: the same bare name in two model folders names
-    // two different images.
+    // two different images. Created textures have no file and match nothing.
+    if (file_abs.empty()) return nullptr;
     for (TTexture* t : *tex_list) {
         if (t->file_abs == file_abs && t->flags == flags && t->blend == blend &&
             t->u_scale == u_scale && t->v_scale == v_scale && t->u_pos == u_pos &&
