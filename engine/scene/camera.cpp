@@ -140,7 +140,8 @@ int TCamera::Update() {
         pixdx = (*TGlobal::jitter)[TGlobal::aa_pass][0];
         pixdy = (*TGlobal::jitter)[TGlobal::aa_pass][1];
     }
-    const float fovy = static_cast<float>(2.0 * std::atan(1.0 / (aspect * zoom)) * kDegreesPerRadian);
+    const float fovy =
+        static_cast<float>(2.0 * std::atan(1.0 / (aspect * zoom)) * kDegreesPerRadian);
     accPerspective(fovy, aspect, range_near, range_far, pixdx, pixdy, 0, 0, 1.0f);
 
     const TMatrix view = mat.Inverse();
