@@ -1,0 +1,116 @@
+#include <vector>
+
+#include "engine/global.h"
+#include "engine/mesh/surface.h"
+#include "platform/gl.h"
+#include "tests/gl/gl_fixture.h"
+
+namespace {
+
+class SurfaceVBO : public GLTest {};
+
+int BufferSize(unsigned int name, GLenum target) {
+    glBindBufferARB(target, name);
+    GLint size = -1;
+    glGetBufferParameterivARB(target, GL_BUFFER_SIZE_ARB, &size);
+    return size;
+}
+
+// Sizes of the six buffers, in vbo_id order.
+std::vector<int> Sizes(const TSurface& s) {
+    std::vector<int> out;
+    for (int i = 0; i < 6; ++i)
+        out.push_back(BufferSize(s.vbo_id[i], i == 5 ? GL_ELEMENT_ARRAY_BUFFER_ARB : GL_ARRAY_BUFFER_ARB));
+    return out;
+}
+
+std::vector<int> Expected(int verts, int tris) {
+    return {verts * 12, verts * 8, verts * 8, verts * 12, verts * 16, tris * 6};
+}
+
+std::vector<float> ReadFloats(unsigned int name, int count) {
+    std::vector<float> out(count);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
+    glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, count * sizeof(float), out.data());
+    return out;
+}
+
+Ref<TSurface> Quad() {
+    Ref<TSurface> s = new TSurface;
+    s->AddVertex(0, 0, 0);
+    s->AddVertex(0, 1, 0);
+    s->AddVertex(1, 1, 0);
+    s->AddVertex(1, 0, 0);
+    s->AddTriangle(0, 1, 2);
+    s->AddTriangle(0, 2, 3);
+    return s;
+}
+
+TEST_F(SurfaceVBO, BuffersFollowTheCountsNotTheCapacity) {
+    ASSERT_EQ(TGlobal::use_vbo, 1);
+    Ref<TSurface> s = Quad();
+    EXPECT_EQ(s->vbo_enabled, 1);
+    EXPECT_EQ(s->vbo_id[0], 0u);  // nothing made until first use
+    s->UpdateVBO();
+    ASSERT_NE(s->vbo_id[0], 0u);
+    EXPECT_EQ(s->reset_vbo, 0);
+    EXPECT_GT(s->vert_array_size, 4);  // capacity exceeds the count
+    EXPECT_EQ(Sizes(*s), Expected(4, 2));
+
+    // Two vertices flag nothing, yet the next upload before a draw refills
+    // every vertex buffer to the new count.
+    s->AddVertex(2, 0, 0);
+    s->AddVertex(2, 1, 0);
+    EXPECT_EQ(s->reset_vbo, 0);
+    s->UpdateVBO();
+    EXPECT_EQ(Sizes(*s), Expected(6, 2));
+
+    // The importer writes counts and arrays directly.
+    s->no_tris = 1;
+    s->UpdateVBO();
+    EXPECT_EQ(Sizes(*s), Expected(6, 1));
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+TEST_F(SurfaceVBO, UploadsOnlyWhatTheDirtyBitsName) {
+    Ref<TSurface> s = Quad();
+    s->UpdateVBO();
+    const std::vector<float> normals = ReadFloats(s->vbo_id[3], 12);
+    // Arrays changed behind the surface's back, then an edit that flags
+    // coordinates, texture coordinates and triangles only.
+    s->vert_norm[0] = 9;
+    s->vert_coords[0] = 7;
+    s->AddTriangle(1, 2, 3);
+    EXPECT_EQ(s->reset_vbo, 0x13);
+    s->UpdateVBO();
+    EXPECT_EQ(ReadFloats(s->vbo_id[3], 12), normals);  // normals not uploaded
+    EXPECT_EQ(ReadFloats(s->vbo_id[0], 1)[0], 7);
+    EXPECT_EQ(Sizes(*s), Expected(4, 3));
+    s->VertexNormal(0, 1, 0, 0);
+    s->UpdateVBO();
+    EXPECT_EQ(ReadFloats(s->vbo_id[3], 1)[0], 1);
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+// An animated copy holds positions only: its other buffers take what it has.
+TEST_F(SurfaceVBO, ShortArraysUploadOnlyWhatTheyHold) {
+    Ref<TSurface> anim = new TSurface;
+    anim->no_verts = 3;
+    anim->vert_coords = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    anim->UpdateVBO();
+    EXPECT_EQ(Sizes(*anim), (std::vector<int>{36, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+TEST_F(SurfaceVBO, BuffersGoWithTheSurface) {
+    Ref<TSurface> s = Quad();
+    s->UpdateVBO();
+    unsigned int names[6];
+    for (int i = 0; i < 6; ++i) names[i] = s->vbo_id[i];
+    for (unsigned int n : names) EXPECT_TRUE(glIsBufferARB(n));
+    s = nullptr;
+    for (unsigned int n : names) EXPECT_FALSE(glIsBufferARB(n));
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+}  // namespace
