@@ -70,6 +70,19 @@ std::unique_ptr<TreeNode> tree_build_node(TriangleTree& tree, std::vector<int32_
     return node;
 }
 
+// The move's line in mesh coordinates, in double, for pruning. A node whose
+// box the line, over every time up to the hit's, passes farther from than the
+// radius cannot hold a triangle the sweep would accept, so it is skipped: the
+// walk reports exactly what testing it would have. Earlier times are not cut
+// off, since a contact slightly before the start may be accepted.
+struct LocalLine {
+    double origin[3] = {0, 0, 0};
+    double direction[3] = {0, 0, 0};
+    double reach = 0;   // the radius in mesh units, with a rounding margin
+    double margin = 0;  // per unit of coordinate size
+    bool usable = false;
+};
+
 struct SweepQuery {
     const TriangleTree& tree;
     const Segment& segment;
@@ -77,10 +90,75 @@ struct SweepQuery {
     const Frame& frame;
     SweepHit& hit;
     Bounds local;  // the move's box in mesh coordinates
+    LocalLine line;
 };
+
+LocalLine local_line(const Segment& segment, float radius, const Frame& frame) {
+    LocalLine line;
+    const Basis& m = frame.basis;
+    const double a[3][3] = {{m.i.x, m.j.x, m.k.x}, {m.i.y, m.j.y, m.k.y}, {m.i.z, m.j.z, m.k.z}};
+    double inv[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inv[r][c] = a[r1][c1] * a[r2][c2] - a[r1][c2] * a[r2][c1];
+        }
+    double det = a[0][0] * inv[0][0] + a[0][1] * inv[1][0] + a[0][2] * inv[2][0];
+    if (!(std::fabs(det) > 0) || !std::isfinite(det)) return line;
+    double norm = 0, inv_norm = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            inv[r][c] /= det;
+            norm += a[r][c] * a[r][c];
+            inv_norm += inv[r][c] * inv[r][c];
+        }
+    norm = std::sqrt(norm);
+    inv_norm = std::sqrt(inv_norm);
+    const double o[3] = {double(segment.origin.x) - frame.position.x, double(segment.origin.y) - frame.position.y,
+                         double(segment.origin.z) - frame.position.z};
+    const double d[3] = {segment.displacement.x, segment.displacement.y, segment.displacement.z};
+    double world_size = std::fabs(frame.position.x) + std::fabs(frame.position.y) + std::fabs(frame.position.z) +
+                        std::fabs(segment.origin.x) + std::fabs(segment.origin.y) + std::fabs(segment.origin.z) +
+                        std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) + std::fabs(radius);
+    for (int r = 0; r < 3; ++r) {
+        line.origin[r] = inv[r][0] * o[0] + inv[r][1] * o[1] + inv[r][2] * o[2];
+        line.direction[r] = inv[r][0] * d[0] + inv[r][1] * d[1] + inv[r][2] * d[2];
+    }
+    // Float rounding of the placed corners and of the exact tests is far
+    // below these margins: 1e-4 of every size involved.
+    line.reach = std::fabs(radius) * inv_norm * (1 + 1e-4) + 1e-4 * inv_norm * world_size;
+    line.margin = 1e-4 * inv_norm * norm;
+    line.usable = std::isfinite(line.reach) && std::isfinite(line.margin);
+    return line;
+}
+
+// False only when the line, up to time `until`, stays farther than the
+// radius from the box.
+bool line_reaches(const LocalLine& line, const Bounds& box, float until) {
+    if (!line.usable) return true;
+    const double lo[3] = {box.min.x, box.min.y, box.min.z};
+    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    double t_in = -INFINITY;
+    double t_out = double(until) + 1e-6 * (1 + std::fabs(until));
+    for (int a = 0; a < 3; ++a) {
+        double grow = line.reach + line.margin * (std::fabs(lo[a]) + std::fabs(hi[a]));
+        double low = lo[a] - grow, high = hi[a] + grow;
+        if (line.direction[a] == 0) {
+            if (line.origin[a] < low || line.origin[a] > high) return false;
+            continue;
+        }
+        double t1 = (low - line.origin[a]) / line.direction[a];
+        double t2 = (high - line.origin[a]) / line.direction[a];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > t_in) t_in = t1;
+        if (t2 < t_out) t_out = t2;
+    }
+    return !(t_in > t_out);
+}
 
 bool tree_sweep_node(SweepQuery& q, const TreeNode& node) {
     if (!bounds_overlap(node.box, q.local)) return false;
+    if (!line_reaches(q.line, node.box, q.hit.time)) return false;
     if (!node.ids.empty()) {
         bool result = false;
         for (int32_t id : node.ids) {
@@ -92,7 +170,7 @@ bool tree_sweep_node(SweepQuery& q, const TreeNode& node) {
             bounds_add(own, v0);
             bounds_add(own, v1);
             bounds_add(own, v2);
-            if (!bounds_overlap(own, q.local)) continue;
+            if (!bounds_overlap(own, q.local) || !line_reaches(q.line, own, q.hit.time)) continue;
             if (sweep_triangle(q.hit, q.segment, q.radius, frame_apply(q.frame, v0),
                                frame_apply(q.frame, v1), frame_apply(q.frame, v2))) {
                 q.hit.surface = rec.surface;
@@ -173,6 +251,7 @@ bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
                   std::fmax(o.z, end.z) + radius}};
     const Frame* inverse = frame_inverse(frame);
     if (!inverse) return false;
-    SweepQuery q{*tree, segment, radius, frame, hit, bounds_mapped(world, *inverse)};
+    SweepQuery q{*tree, segment, radius, frame, hit, bounds_mapped(world, *inverse),
+                 local_line(segment, radius, frame)};
     return tree_sweep_node(q, *tree->root);
 }

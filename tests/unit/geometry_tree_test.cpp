@@ -315,4 +315,25 @@ TEST(GeometryTree, SweepAgreesWithBruteForce) {
     EXPECT_GT(hits, queries / 5);
 }
 
+TEST(GeometryTree, ContactsSlightlyBeforeTheStartAreKept) {
+    // A mover that starts just inside the pushed-out plane is met before its
+    // start; grazing the face, that contact lies far back along the line.
+    const Tri big{{-100, -100, 0}, {300, -100, 0}, {-100, 300, 0}};
+    std::vector<Tri> tris{big};
+    for (int n = 0; n < 40; ++n) tris.push_back(speck({float(n), 50, 50}));
+    TriangleTree* tree = build(tris);
+    Frame frame{{{2, 0, 0}, {0, 0.5f, 0}, {0, 0, 1}}, {3, -1, 0}};
+    const Segment cases[] = {{{1, 0, 0.4995f}, {0, 0, -1}}, {{1, 0, 0.4995f}, {1, 0, -0.0004f}}};
+    for (const Segment& s : cases) {
+        SweepHit alone, walked;
+        ASSERT_TRUE(sweep_triangle(alone, s, 0.5f, frame_apply(frame, big.a), frame_apply(frame, big.b),
+                                   frame_apply(frame, big.c)));
+        EXPECT_LT(alone.time, 0);
+        ASSERT_TRUE(tree_sweep(tree, s, 0.5f, frame, walked));
+        EXPECT_EQ(walked.time, alone.time);
+        EXPECT_EQ(walked.triangle, 0);
+    }
+    c_tree_free(tree);
+}
+
 }  // namespace
