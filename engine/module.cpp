@@ -8,6 +8,10 @@
 #include "engine/scene/entity.h"
 #include "engine/scene/light.h"
 
+// The platform needs no start-up of its own here: the window and its video
+// system start with Graphics3D, and the image decoders are tried in a fixed
+// order (JPEG, PNG, BMP) without registration. The MD2 normal table
+// (engine/loaders/md2_normals.h) is constant data and exists from the start.
 int InitEngineModule() {
     static bool started = false;
     if (started) return 0;
