@@ -65,7 +65,12 @@ void StoredAnglesOf(const TMatrix& m, float& rx, float& ry, float& rz) {
 
 TEntity::TEntity() : brush(new TBrush) {}
 
-TEntity::~TEntity() = default;
+TEntity::~TEntity() {
+    // A child that something else still holds (a bone kept in entity_list)
+    // must not point at a parent that is gone.
+    for (EntityLink* l = child_list.FirstLink(); l; l = l->NextLink())
+        if (l->Value()->parent == this) l->Value()->parent = nullptr;
+}
 
 // ---- matrix maintenance ----
 

@@ -524,4 +524,14 @@ TEST_F(EntityTest, CopiesJoinAndFreesLeaveTheCollisionAndPickLists) {
     EXPECT_TRUE(TPick::pick_ent_list->IsEmpty());
 }
 
+TEST_F(EntityTest, ChildrenOutlivingTheirParentLoseThePointer) {
+    Ref<TPivot> parent(new TPivot);  // never attached: only this reference holds it
+    parent->AttachEntity(nullptr);
+    TEntity::entity_list->Remove(parent.get());
+    TPivot* child = CreatePivot(parent.get());
+    parent = nullptr;
+    EXPECT_EQ(GetParent(child), nullptr);
+    EXPECT_EQ(child->Hidden(), 0);  // walks up the chain
+}
+
 }  // namespace
