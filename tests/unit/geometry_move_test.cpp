@@ -127,6 +127,8 @@ TEST(GeometryMove, FallOntoEachTargetKindStopsAtTheRightHeight) {
     turned.basis = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
     Frame sheared;  // skewed axes: the box takes the nearest rotation, here none
     sheared.basis = {{1, 0, 0}, {1, 1, 0}, {0, 0, 1}};
+    Frame mirrored;  // a mirroring frame must still leave the faces facing out
+    mirrored.basis.i = {-2, 0, 0};
     Frame stretched;  // a box keeps its own size whatever its entity's scale
     stretched.basis = {{3, 0, 0}, {0, 5, 0}, {0, 0, 3}};
     struct Case {
@@ -140,6 +142,8 @@ TEST(GeometryMove, FallOntoEachTargetKindStopsAtTheRightHeight) {
         {"ellipsoid on turned box", {turned, kMethodBox}, {1, 2, 1}, 3.002f},
         {"ellipsoid on stretched box", {stretched, kMethodBox}, {1, 2, 1}, 3.002f},
         {"sphere on sheared box", {sheared, kMethodBox}, {1, 1, 1}, 2.001f},
+        {"sphere on mirrored box", {mirrored, kMethodBox}, {1, 1, 1}, 2.001f},
+        {"ellipsoid on mirrored box", {mirrored, kMethodBox}, {1, 2, 1}, 3.002f},
         {"ellipsoid on sheared box", {sheared, kMethodBox}, {1, 2, 1}, 3.002f},
         {"ellipsoid on cube mesh", {Frame{}, kMethodPolygon, cube}, {1, 2, 1}, 3.002f},
         {"ellipsoid on floor mesh", {Frame{}, kMethodPolygon, ground}, {1, 2, 1}, 3.002f},
