@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "collision/collision_pair.h"
 #include "collision/pick.h"
 #include "engine/diagnostics/hardware_info.h"
+#include "engine/diagnostics/quarn2d.h"
 #include "engine/diagnostics/utility.h"
 #include "engine/global.h"
 #include "engine/loaders/md2_normals.h"
@@ -15,6 +18,8 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/entity.h"
 #include "engine/scene/light.h"
+#include "platform/error.h"
+#include "platform/gl.h"
 
 namespace {
 
@@ -200,6 +205,43 @@ TEST(HardwareInfo, ReportListsNamesFollowedByASpace) {
     EXPECT_EQ(lines[6], "Max Texture Units: 8");
     EXPECT_EQ(lines[7].rfind("Max Texture Size:  ", 0), 0u);
     EXPECT_EQ(lines[8].rfind("Max Lights:        ", 0), 0u);
+}
+
+std::string ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RuntimeError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(GraphicsMissing, ContextOperationsNameGraphics3D) {
+    InitEngineModule();
+    ASSERT_FALSE(GLContextReady());
+    for (const std::function<void()>& call : std::vector<std::function<void()>>{
+             [] { TGlobal::Wireframe(1); }, [] { TGlobal::EnableStates(); },
+             [] { TQuarn2D::Text(0, 0, "x"); }, [] { TQuarn2D::BeginTolv2D(); },
+             [] { THardwareInfo::GetInfo(); }}) {
+        std::string message = ErrorOf(call);
+        EXPECT_NE(message.find("call Graphics3D first"), std::string::npos) << message;
+    }
+}
+
+TEST(GraphicsMissing, Graphics3DSaysWhenTheWindowCannotOpen) {
+    InitEngineModule();
+    setenv("SDL_VIDEODRIVER", "no_such_video_driver", 1);
+    std::string message = ErrorOf([] { TGlobal::Graphics3D(640, 480, 16, 2, 60); });
+    EXPECT_EQ(message.rfind("Graphics3D: cannot open a 640x480 window: ", 0), 0u) << message;
+    EXPECT_FALSE(GLContextReady());
+    EXPECT_EQ(TGlobal::graphics_depth, 0);
+    EXPECT_EQ(TGlobal::graphics_mode, 2);
+
+    message = ErrorOf([] { TGlobal::Graphics3D(800, 600, 0, 1, 60); });
+    EXPECT_NE(message, "");
+    EXPECT_EQ(TGlobal::graphics_depth, 16);  // full screen asks for 16 bits when given 0
+    EXPECT_EQ(TGlobal::graphics_width, 800);
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
