@@ -23,10 +23,12 @@ std::uint32_t U32(const unsigned char* p) {
 }
 std::uint32_t U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
-// stb_image reads zeros past the end of the data; a file whose uncompressed
-// rows are not all there is refused instead of shown with black rows.
-bool RowsPresent(const unsigned char* data, std::size_t size) {
-    if (size < 26) return false;
+// What stb_image does not check for us. It reads zeros past the end of the
+// data and takes any compression value it does not know for uncompressed
+// rows, so a small file could claim a large image and be "decoded" from
+// nothing. Returns the reason for refusing the header, or "".
+std::string HeaderFault(const unsigned char* data, std::size_t size) {
+    if (size < 26) return "truncated BMP";
     const std::uint32_t offset = U32(data + 10);
     const std::uint32_t header = U32(data + 14);
     long long width, height, bpp, compression = 0;
@@ -35,17 +37,23 @@ bool RowsPresent(const unsigned char* data, std::size_t size) {
         height = U16(data + 20);
         bpp = U16(data + 24);
     } else {
-        if (size < 34) return false;
+        if (size < 34) return "truncated BMP";
         width = static_cast<std::int32_t>(U32(data + 18));
         height = static_cast<std::int32_t>(U32(data + 22));
         bpp = U16(data + 28);
         compression = U32(data + 30);
     }
-    if (compression != 0 && compression != 3) return true;  // stb_image judges the rest
+    if (compression != 0 && compression != 3) return "unsupported BMP compression";
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return "unsupported BMP depth";
     if (height < 0) height = -height;
-    if (width <= 0 || width > kMaxPixmapSide || height > kMaxPixmapSide) return true;
+    if (width <= 0 || height <= 0 || width > kMaxPixmapSide || height > kMaxPixmapSide ||
+        width * height > kMaxPixmapPixels)
+        return "BMP size " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
     const long long stride = (width * bpp + 31) / 32 * 4;
-    return static_cast<long long>(offset) + stride * height <= static_cast<long long>(size);
+    if (static_cast<long long>(offset) + stride * height > static_cast<long long>(size))
+        return "truncated BMP";
+    return "";
 }
 
 }  // namespace
@@ -59,6 +67,9 @@ Ref<TPixmap> DecodeBMP(const unsigned char* data, std::size_t size, std::string*
     if (size > static_cast<std::size_t>(INT_MAX)) return fail("BMP file is too large");
     const int length = static_cast<int>(size);
 
+    const std::string fault = HeaderFault(data, size);
+    if (!fault.empty()) return fail(fault);
+
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &n)) {
         const char* reason = stbi_failure_reason();
@@ -68,7 +79,6 @@ Ref<TPixmap> DecodeBMP(const unsigned char* data, std::size_t size, std::string*
     if (w <= 0 || h <= 0 || w > kMaxPixmapSide || h > kMaxPixmapSide ||
         static_cast<long long>(w) * h > kMaxPixmapPixels)
         return fail("BMP size " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
-    if (!RowsPresent(data, size)) return fail("truncated BMP");
 
     unsigned char* rgb = stbi_load_from_memory(data, length, &w, &h, &n, 0);
     if (!rgb) {

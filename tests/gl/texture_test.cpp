@@ -275,6 +275,14 @@ TEST_F(TextureTest, CreatedTexturesStartBlankAndFreeDeletesTheNames) {
 
     EXPECT_FALSE(CreateTexture(0, 16));
     EXPECT_FALSE(CreateTexture(16, 16, 1, 0));
+
+    // Larger than the driver takes: scaled down to its limit, not refused by it.
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    TTexture* wide = CreateTexture(max_size + 1, 2);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(TextureWidth(wide), max_size);
+    EXPECT_EQ(ReadFrame(wide, 0).width, max_size);
 }
 
 TEST_F(TextureTest, ClearWorldFreesEveryTexture) {

@@ -146,6 +146,11 @@ TEST(ImageDecoding, DamagedAndHostileBytesGiveNullWithAReason) {
     const Bytes bmp = fixtures::MakeBMP(16, 16, Gradient);
     Bytes bmp_huge = bmp;
     bmp_huge[20] = 0x7f;  // width 0x7f0000 + 16
+    // A compression value stb_image does not know, which it would take for
+    // rows of zeros: 7768 x 7680 pixels "decoded" from a few bytes.
+    Bytes bmp_unknown = bmp;
+    const unsigned char unknown[] = {0x58, 0x1e, 0, 0, 0, 0x1e, 0, 0, 1, 0, 8, 0, 0x24, 0x85, 0, 0};
+    std::copy(std::begin(unknown), std::end(unknown), bmp_unknown.begin() + 18);
     struct Case {
         const char* what;
         Bytes bytes;
@@ -167,6 +172,8 @@ TEST(ImageDecoding, DamagedAndHostileBytesGiveNullWithAReason) {
         {"BMP signature only", Bytes{'B', 'M'}},
         {"BMP cut inside the pixels", Cut(bmp, 100)},
         {"BMP claiming a huge width", bmp_huge},
+        {"BMP with an unknown compression", bmp_unknown},
+        {"BMP of depth 0", [&] { Bytes b = bmp; b[28] = 0; return b; }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
