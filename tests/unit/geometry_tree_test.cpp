@@ -80,8 +80,10 @@ void collect_ids_checking_boxes(const TriangleTree& tree, const TreeNode& node, 
         const TriangleRecord& r = tree.triangles[size_t(id)];
         for (int32_t c : {r.corner0, r.corner1, r.corner2}) {
             Vec3 v = tree.vertices[size_t(c)];
-            EXPECT_TRUE(v.x >= node.box.min.x && v.x <= node.box.max.x && v.y >= node.box.min.y &&
-                        v.y <= node.box.max.y && v.z >= node.box.min.z && v.z <= node.box.max.z);
+            // A NaN coordinate (broken model data) bounds nothing.
+            auto within = [](float c, float lo, float hi) { return std::isnan(c) || (c >= lo && c <= hi); };
+            EXPECT_TRUE(within(v.x, node.box.min.x, node.box.max.x) && within(v.y, node.box.min.y, node.box.max.y) &&
+                        within(v.z, node.box.min.z, node.box.max.z));
         }
     }
     ids.insert(ids.end(), below.begin(), below.end());
@@ -313,6 +315,30 @@ TEST(GeometryTree, SweepAgreesWithBruteForce) {
         c_tree_free(tree);
     }
     EXPECT_GT(hits, queries / 5);
+}
+
+TEST(GeometryTree, BrokenCoordinatesBuildAndNeverHit) {
+    // Model data with NaN and infinite coordinates: the build still holds
+    // every triangle once, and no such triangle is ever hit.
+    Rng rng(5);
+    std::vector<Tri> tris = random_mesh(rng, 300, 5, 1);
+    for (size_t n = 0; n < tris.size(); n += 3) {
+        float bad = n % 2 ? NAN : (n % 4 ? INFINITY : -INFINITY);
+        (n % 9 == 0 ? tris[n].a.x : n % 9 == 3 ? tris[n].b.y : tris[n].c.z) = bad;
+    }
+    TriangleTree* tree = build(tris);
+    std::vector<int32_t> ids;
+    collect_ids_checking_boxes(*tree, *tree->root, ids);
+    EXPECT_EQ(ids.size(), tris.size());
+    EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), tris.size());
+    for (int q = 0; q < 200; ++q) {
+        Segment s{rng.point(10), rng.point(10)};
+        SweepHit walked;
+        if (tree_sweep(tree, s, 0.5f, Frame{}, walked)) {
+            EXPECT_EQ(walked.triangle % 3 == 0, false) << walked.triangle;
+        }
+    }
+    c_tree_free(tree);
 }
 
 TEST(GeometryTree, ContactsSlightlyBeforeTheStartAreKept) {
