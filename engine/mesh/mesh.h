@@ -38,7 +38,7 @@ public:
     float min_x = 0, min_y = 0, min_z = 0;
     float max_x = 0, max_y = 0, max_z = 0;
     int no_surfs = 0;                 // surfaces in surf_list
-    Ref<TSurfaceList> surf_list;      // shared by copies
+    Ref<TSurfaceList> surf_list;      // shared by copies; never null
     // Per-entity deformed copies for bone animation, one per surface of
     // surf_list in the same order; they hold positions (and bone data) only.
     TList<TSurface> anim_surf_list;
@@ -124,7 +124,7 @@ public:
     virtual TMesh* CollapseAnimMesh(TMesh* mesh = nullptr);
     static TMesh* CollapseChildren(TEntity* entity, TMesh* mesh);
     // Positions by mat (translation included), normals by its 3 x 3 part, in
-    // stored form; flags nothing.
+    // stored form. The vertices change, so buffers, box and tree are flagged.
     virtual int TransformMesh(const TMatrix& mat);
     // Recomputes the box (and, unless fixed by the user, the cull radius)
     // when reset_bounds is set.
