@@ -1,5 +1,6 @@
 #include "app/irrlicht_mesh_frame_list.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/irrlicht_mesh.h"
@@ -60,10 +61,18 @@ bool IsLightmapMaterial(irr::video::E_MATERIAL_TYPE type) {
 // ---- IrrlichtMeshTriangleInfo ----
 
 int IrrlichtMeshTriangleInfo::CopyToSurface(TSurface* surface) {
+    if (brush) surface->brush = brush;
+    // Triangles converted from another frame address that frame's vertices;
+    // a frame with fewer vertices would have them drawn from beyond its arrays.
+    if (max_index >= surface->no_verts) {
+        surface->no_tris = 0;
+        surface->tris.clear();
+        surface->tri_array_size = 0;
+        return 0;
+    }
     surface->no_tris = no_tris;
     surface->tris.assign(tris.begin(), tris.end());
     surface->tri_array_size = tri_array_size;
-    if (brush) surface->brush = brush;
     return 0;
 }
 
@@ -71,6 +80,9 @@ int IrrlichtMeshTriangleInfo::CopyFromSurface(TSurface* surface) {
     no_tris = surface->no_tris;
     tris = surface->tris;
     tri_array_size = surface->tri_array_size;
+    max_index = -1;
+    for (size_t i = 0; i < 3 * static_cast<size_t>(no_tris) && i < tris.size(); ++i)
+        max_index = std::max<int>(max_index, tris[i]);
     if (surface->brush) brush = surface->brush->Copy();
     return 0;
 }
@@ -172,7 +184,7 @@ TSurface* IrrlichtMeshFrameList::CreateSurfaceFromMeshBuffer(irr::scene::IMeshBu
     std::vector<uint16_t> indices;
     // A buffer whose triangles cannot be kept in 16-bit indices is left out:
     // its surface stays empty, so the surfaces still line up with the buffers.
-    if (!ReadIndices(buffer, indices)) return surface;
+    if (skipTriangles == 0 && !ReadIndices(buffer, indices)) return surface;
 
     const int n = static_cast<int>(buffer->getVertexCount());
     surface->vert_coords.assign(3 * static_cast<size_t>(n), 0.0f);

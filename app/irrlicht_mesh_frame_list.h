@@ -38,8 +38,10 @@ public:
     std::vector<uint16_t> tris;  // stored (reversed) order, three per triangle
     int tri_array_size = 1;
     Ref<TBrush> brush;
+    int max_index = -1;  // highest vertex the triangles address
 
-    // Gives the surface this buffer's triangles (its own copy) and the shared brush.
+    // Gives the surface this buffer's triangles (its own copy) and the shared
+    // brush; a surface without the vertices they address gets no triangles.
     virtual int CopyToSurface(TSurface* surface);
     // Takes the surface's triangles and a copy of its brush.
     virtual int CopyFromSurface(TSurface* surface);

@@ -218,6 +218,29 @@ TEST_F(IrrlichtConversion, CachedListSwitchesBetweenPerFrameLists) {
     FreeEntity(shown);
 }
 
+TEST_F(IrrlichtConversion, FrameWithFewerVerticesThanTheTrianglesAddressDrawsNoTriangles) {
+    for (int cache : {0, 1}) {
+        SCOPED_TRACE(cache);
+        irr::scene::SMesh* four = fixtures::MeshOf(
+            {fixtures::PlainBuffer({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 1, 3, 2})});
+        irr::scene::SMesh* three = fixtures::MeshOf({fixtures::PlainBuffer({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {})});
+        irr::scene::SAnimatedMesh* mesh = fixtures::Animated({four, three});
+        Ref<IrrlichtMeshFrameList> list = IrrlichtMeshFrameList::Create(mesh, cache);
+        mesh->drop();
+        IrrlichtMeshLoader::UsersOf(list);
+        Ref<IrrlichtMesh> shown = list->CreateMesh();
+        EXPECT_EQ(shown->surf_list->First()->no_tris, 2);
+        shown->SetFrame(1);
+        TSurface* s = shown->surf_list->First();
+        EXPECT_EQ(s->no_verts, 3);
+        EXPECT_EQ(s->no_tris, 0);
+        EXPECT_EQ(s->brush.get(), list->anim_tri_cache[0]->brush.get());
+        shown->SetFrame(0);
+        EXPECT_EQ(shown->surf_list->First()->no_tris, 2);
+        FreeEntity(shown);
+    }
+}
+
 TEST_F(IrrlichtConversion, FrameCountZeroAndNullMeshGiveNoList) {
     irr::scene::SAnimatedMesh* empty = new irr::scene::SAnimatedMesh;
     EXPECT_EQ(IrrlichtMeshFrameList::Create(empty, 0), nullptr);
