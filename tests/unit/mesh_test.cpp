@@ -413,6 +413,11 @@ TEST_F(MeshTest, AddMeshMergesByBrushAndKeepsVertexData) {
 
     TMesh* copy = src->CopyMesh(nullptr);
     EXPECT_EQ(copy->CountSurfaces(), 2);
+    // Adding a mesh to itself copies what was there before the call.
+    copy->AddMesh(copy);
+    EXPECT_EQ(copy->CountSurfaces(), 2);
+    EXPECT_EQ(copy->GetSurface(1)->CountVertices(), 9);
+    EXPECT_EQ(copy->GetSurface(1)->TriangleVertex(2, 0), 6);
     EXPECT_NE(copy->surf_list.get(), src->surf_list.get());
     EXPECT_NE(copy->GetSurface(1)->brush.get(), src->GetSurface(1)->brush.get());
 }
