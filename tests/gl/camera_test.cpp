@@ -9,6 +9,7 @@
 #include "engine/commands/camera_commands.h"
 #include "engine/commands/entity_commands.h"
 #include "engine/global.h"
+#include "engine/mesh/mesh.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/pivot.h"
 #include "platform/gl.h"
@@ -182,6 +183,19 @@ TEST_F(CameraTest, SpheresJustInsideAndJustOutsideEachPlane) {
     PositionEntity(ball, TFormedX(), TFormedY(), TFormedZ());
     EXPECT_GT(cam->EntityInView(ball), 0);
     EXPECT_EQ(EntityInView(ball, cam), 0);
+}
+
+TEST_F(CameraTest, EntityInViewRefreshesAMeshsBounds) {
+    TCamera* cam = CreateCamera();
+    cam->Update();
+    // A mesh at the camera's own position whose only geometry lies ahead.
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* surf = mesh->CreateSurface(nullptr);
+    surf->AddVertex(-1, -1, 29);
+    surf->AddVertex(1, 1, 31);
+    EXPECT_EQ(cam->EntityInFrustum(mesh), 0);  // the stale box is a point at the eye
+    EXPECT_EQ(EntityInView(mesh, cam), int(30 - 1 + std::sqrt(3.0f)));
+    EXPECT_NEAR(TFormedZ(), 30, 1e-4);  // the box centre, as TFormPoint left it
 }
 
 TEST_F(CameraTest, BeforeItsFirstUpdateACameraSeesOnlyRadii) {
