@@ -22,6 +22,13 @@ std::string g_error;
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point g_last_present{};
+int g_swap_interval = -2;  // unknown until first set
+
+void SetSwapInterval(int interval) {
+    if (interval == g_swap_interval) return;
+    SDL_GL_SetSwapInterval(interval);
+    g_swap_interval = interval;
+}
 
 bool Fail(const std::string& what) {
     g_error = what + ": " + SDL_GetError();
@@ -114,7 +121,8 @@ bool OpenGraphicsWindow(int width, int height, int depth, int rate, int flags) {
     g_width = width;
     g_height = height;
     g_rate = rate;
-    SDL_GL_SetSwapInterval(0);
+    g_swap_interval = -2;
+    SetSwapInterval(0);
     Setup2D();
     g_last_present = Clock::now();
     return true;
@@ -140,9 +148,9 @@ void PresentFrame(int sync) {
         auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
         auto due = g_last_present + period;
         while (Clock::now() < due) std::this_thread::sleep_until(due);
-        SDL_GL_SetSwapInterval(0);
+        SetSwapInterval(0);
     } else {
-        SDL_GL_SetSwapInterval(sync > 0 ? 1 : 0);
+        SetSwapInterval(sync > 0 ? 1 : 0);
     }
     SDL_GL_SwapWindow(g_window);
     g_last_present = Clock::now();
