@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <SDL.h>
+
 #include "engine/global.h"
 #include "engine/material/brush.h"
 #include "engine/material/texture_upload.h"
@@ -108,14 +110,15 @@ TTexture::~TTexture() { FreeNames(); }
 
 void TTexture::FreeNames() {
     // Names belong to the context that made them; once it is gone there is
-    // nothing left to delete.
-    if (names_live_ && GLContextReady()) {
+    // nothing left to delete, and the same numbers in a later context name
+    // other textures.
+    if (names_context_ && GLContextReady() && SDL_GL_GetCurrentContext() == names_context_) {
         std::vector<GLuint> names;
         for (GLuint n : gltex)
             if (n) names.push_back(n);
         if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
     }
-    names_live_ = false;
+    names_context_ = nullptr;
     for (auto& n : gltex) n = 0;
 }
 
@@ -123,7 +126,7 @@ void TTexture::NewNames(int frames, unsigned int target) {
     FreeNames();
     gltex.assign(static_cast<std::size_t>(frames), 0u);
     glGenTextures(frames, gltex.data());
-    names_live_ = true;
+    names_context_ = SDL_GL_GetCurrentContext();
     glBindTexture(target, gltex[0]);
 }
 

@@ -124,5 +124,5 @@ public:
     void NewNames(int frames, unsigned int target);
 
 private:
-    bool names_live_ = false;  // gltex holds names made in the current context
+    void* names_context_ = nullptr;  // the OpenGL context gltex's names belong to
 };
