@@ -1,5 +1,7 @@
 #include "engine/mesh/surface.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <string>
 
@@ -267,8 +269,10 @@ int TSurface::UpdateVBO() {
                                       kVboNormals, kVboColours, kVboTris};
 
     int bits = reset_vbo == -1 ? kVboAll : reset_vbo;
-    if (vbo_id[0] == 0) {
+    void* context = SDL_GL_GetCurrentContext();
+    if (vbo_id[0] == 0 || vbo_context != context) {
         glGenBuffersARB(6, vbo_id);
+        vbo_context = context;
         bits = kVboAll;
     }
     for (int i = 0; i < 6; ++i)
@@ -295,7 +299,9 @@ int TSurface::UpdateVBO() {
 
 int TSurface::FreeVBO() {
     // Names made by a context that is gone are not ours to delete any more.
-    if (vbo_id[0] != 0 && GLContextReady()) glDeleteBuffersARB(6, vbo_id);
+    if (vbo_id[0] != 0 && GLContextReady() && SDL_GL_GetCurrentContext() == vbo_context)
+        glDeleteBuffersARB(6, vbo_id);
+    vbo_context = nullptr;
     // Should the surface be drawn again, every buffer is filled afresh.
     std::fill(std::begin(vbo_entries), std::end(vbo_entries), -1);
     return 0;

@@ -75,6 +75,10 @@ public:
 
     // Entries (vertices or triangles) each buffer held at its last upload.
     int vbo_entries[6] = {};
+    // The OpenGL context the names in vbo_id belong to. Names of a context
+    // that is gone are neither used nor deleted: a later context may have
+    // given the same numbers to other objects.
+    void* vbo_context = nullptr;
 
     // 0 when other is not a surface; else 1, -1 or 0 as this alpha_enable is
     // greater than, smaller than or equal to the other's.
@@ -132,7 +136,8 @@ public:
     // reset_vbo names and every buffer whose entry count changed; each upload
     // takes exactly the entries the arrays hold, up to no_verts (no_tris).
     virtual int UpdateVBO();
-    // Deletes the six buffers while the context is there; runs at destruction.
+    // Deletes the six buffers while the context that made them is current;
+    // runs at destruction.
     virtual int FreeVBO();
 
     // Drops triangle t (a t outside the surface drops nothing).

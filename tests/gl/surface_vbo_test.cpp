@@ -113,4 +113,26 @@ TEST_F(SurfaceVBO, BuffersGoWithTheSurface) {
     EXPECT_EQ(DrainGLErrors(), "");
 }
 
+// Names left from a context that is gone may now belong to other objects:
+// they are neither drawn from nor deleted.
+TEST_F(SurfaceVBO, NamesOfAnotherContextAreNeitherUsedNorDeleted) {
+    Ref<TSurface> live = Quad();
+    live->UpdateVBO();
+    Ref<TSurface> stale = Quad();
+    for (int i = 0; i < 6; ++i) stale->vbo_id[i] = live->vbo_id[i];
+    static int gone;
+    stale->vbo_context = &gone;
+    stale->reset_vbo = 0;
+    stale->UpdateVBO();
+    for (int i = 0; i < 6; ++i) EXPECT_NE(stale->vbo_id[i], live->vbo_id[i]);
+    EXPECT_EQ(Sizes(*stale), Expected(4, 2));
+
+    for (int i = 0; i < 6; ++i) stale->vbo_id[i] = live->vbo_id[i];
+    stale->vbo_context = &gone;
+    stale = nullptr;
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(glIsBufferARB(live->vbo_id[i]));
+    EXPECT_EQ(Sizes(*live), Expected(4, 2));
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
 }  // namespace
