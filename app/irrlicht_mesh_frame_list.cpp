@@ -274,10 +274,6 @@ std::string IrrlichtMeshFrameList::CreateFileFromTexture(irr::video::ITexture* t
     if (!device || !texture) return "";
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     if (!driver) return "";
-    const std::string source = texture->getName().getPath().c_str();
-    const std::string name = TemporaryImageFolder::ImagePath(source);
-    if (name.empty()) return "";
-
     irr::video::IImage* image = nullptr;
     if (void* data = texture->lock(irr::video::ETLM_READ_ONLY)) {
         image = driver->createImageFromData(texture->getColorFormat(), texture->getSize(), data, false, true);
@@ -289,6 +285,11 @@ std::string IrrlichtMeshFrameList::CreateFileFromTexture(irr::video::ITexture* t
         image = driver->createImageFromFile(texture->getName().getPath());
     }
     if (!image) return "";
+    const std::string name = TemporaryImageFolder::ImagePath(texture->getName().getPath().c_str());
+    if (name.empty()) {
+        image->drop();
+        return "";
+    }
     const bool written = driver->writeImageToFile(image, name.c_str(), 0);
     image->drop();
     if (!written || PathKind(name) != 1) {

@@ -3,6 +3,8 @@
 // texture, so no OpenGL context is needed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "app/irrlicht_mesh.h"
 #include "app/irrlicht_mesh_frame_list.h"
 #include "app/irrlicht_mesh_loader.h"
+#include "app/temporary_image_folder.h"
 #include "engine/commands/entity_commands.h"
 #include "tests/irrlicht_fixtures.h"
 #include "tests/sample_media.h"
@@ -249,6 +252,38 @@ TEST_F(IrrlichtConversion, FrameCountZeroAndNullMeshGiveNoList) {
     empty->drop();
     EXPECT_EQ(IrrlichtMeshLoader::LoadMesh("no-such-model.md2", 0), nullptr);
     EXPECT_EQ(IrrlichtMeshLoader::loadedMeshes->count("no-such-model.md2"), 0u);
+}
+
+TEST_F(IrrlichtConversion, ArchiveTextureIsWrittenAsPngUnderItsBaseName) {
+    SampleMedia media({"map-20kdm2.pk3"});
+    ASSERT_TRUE(media.ok());
+    IrrlichtMeshLoader::AddZipFileArchive(media.Path("map-20kdm2.pk3"));
+    irr::video::IVideoDriver* driver = IrrlichtMeshLoader::loaderDevice->getVideoDriver();
+    Ref<IrrlichtMeshFrameList> list = new IrrlichtMeshFrameList;
+
+    // Found in the archive by its bare name; the null driver's texture gives
+    // no pixels, so the image is read again through the file system.
+    irr::video::ITexture* wall = driver->getTexture("textures/e7/e7brickfloor01.jpg");
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->lock(), nullptr);
+    const std::string written = list->CreateFileFromTexture(wall);
+    EXPECT_EQ(written, TemporaryImageFolder::Path() + "/e7brickfloor01.png");
+    std::ifstream file(written, std::ios::binary);
+    char magic[4] = {};
+    file.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    file.close();
+    TemporaryImageFolder::RemoveImage(written);
+    TemporaryImageFolder::Release();
+    EXPECT_FALSE(std::filesystem::exists(written));
+
+    // A texture that is no file at all (a lightmap) gives no image.
+    irr::video::IImage* pixels = driver->createImage(irr::video::ECF_R8G8B8, irr::core::dimension2d<irr::u32>(4, 4));
+    irr::video::ITexture* lightmap = driver->addTexture("level.bsp.lightmap.0", pixels);
+    pixels->drop();
+    ASSERT_TRUE(lightmap);
+    EXPECT_EQ(list->CreateFileFromTexture(lightmap), "");
+    TemporaryImageFolder::Release();
 }
 
 TEST_F(IrrlichtConversion, SydneyLoadedTwiceGivesSeparateListsThatPlay) {
