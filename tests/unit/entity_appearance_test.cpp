@@ -2,6 +2,7 @@
 // everything here works without an OpenGL context.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/commands/camera_commands.h"
 #include "engine/commands/entity_commands.h"
 #include "engine/commands/sprite_commands.h"
+#include "engine/global.h"
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
@@ -349,6 +351,54 @@ TEST_F(AppearanceTest, SpriteSettersAndCopy) {
     EXPECT_FLOAT_EQ(s->brush->red, 1);
     EXPECT_FLOAT_EQ(s->brush->blue, 1);
     EXPECT_FLOAT_EQ(copy->brush->red, 0);
+}
+
+// Where a matrix takes a point of the sprite's square, in stored space.
+std::array<float, 3> Apply(const TMatrix& m, float x, float y) {
+    std::array<float, 3> out{};
+    for (int r = 0; r < 3; ++r) out[r] = m.grid[0][r] * x + m.grid[1][r] * y + m.grid[3][r];
+    return out;
+}
+
+TEST_F(AppearanceTest, ViewModesGiveTheDrawMatrix) {
+    TCamera* cam = CreateCamera();
+    RotateEntity(cam, 10, 30, 0);
+    PositionEntity(cam, -2, 1, 0);
+    for (int mode : {0, 1, 3, 2}) {
+        TSprite* s = CreateSprite();
+        PositionEntity(s, 3, 4, 5);
+        RotateEntity(s, 0, 0, 45);
+        const TMatrix own = s->mat;
+        SpriteViewMode(s, mode);
+        RotateSprite(s, 90);
+        ScaleSprite(s, 2, 3);
+        HandleSprite(s, 1, 0);
+        TList<TMesh> list;
+        list.AddLast(s);
+        TGlobal::UpdateSprites(cam, &list);
+
+        // Facing: the handle moves first, then the scale, the roll, and the
+        // camera's axes at the sprite's own position. Free: only the scale,
+        // under the sprite's own axes.
+        const TMatrix& axes = mode == 2 ? own : cam->mat;
+        for (auto [qx, qy] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 1.0f}}) {
+            float a = 2 * qx, b = 3 * qy;
+            if (mode != 2) {
+                a = -3 * qy;
+                b = 2 * (qx - 1);
+            }
+            const auto got = Apply(s->mat_sp, qx, qy);
+            for (int r = 0; r < 3; ++r)
+                EXPECT_NEAR(got[r], own.grid[3][r] + a * axes.grid[0][r] + b * axes.grid[1][r],
+                            1e-5)
+                    << "mode " << mode << " point " << qx << "," << qy << " row " << r;
+        }
+        // Facing rewrites the sprite's world matrix with the camera's axes.
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                EXPECT_FLOAT_EQ(s->mat.grid[c][r], (mode == 2 ? own : cam->mat).grid[c][r]);
+        EXPECT_FLOAT_EQ(s->mat.grid[3][2], -5);
+    }
 }
 
 }  // namespace
