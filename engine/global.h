@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/forward.h"
 
@@ -38,6 +39,27 @@ public:
     static int Wireframe(int enable);
     static int AmbientLight(float red, float green, float blue);
     static int ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
+
+    // ---- frame rendering (engine/render/render_world.cpp) ----
+    // Draws every camera that is not hidden, in camera-list order; each
+    // camera clears its own viewport, and the caller presents the frame.
+    static int RenderWorld();
+    // RenderWorld with aa_passes jittered passes summed in the accumulation
+    // buffer over the whole window.
+    static int RenderWorldAA();
+    // Camera, lights, then the visible meshes in draw order.
+    static int RenderCamera(TCamera* cam);
+    // fade_alpha from the camera distance: 0 up to fade_near, 1 from fade_far.
+    static int AutoFade(TCamera* cam, TMesh* mesh);
+    // Inserts mesh into a list kept in draw order by walking it from one end
+    // (order, then opaque before blended far to near). RenderCamera orders
+    // its meshes the same way, in O(log n) a mesh, with TRenderList.
+    static int RenderListAdd(TMesh* mesh, TList<TMesh>* list);
+    // The draw matrix mat_sp of every sprite in the list; camera-facing
+    // sprites also take the camera's rotation into their own mat.
+    static int UpdateSprites(TCamera* cam, TList<TMesh>* list);
+    static int UpdateSprites(TCamera* cam, const std::vector<Ref<TMesh>>& meshes);
+    // ---- end of frame rendering ----
 
     // Saves and restores the state of the window's 2D layer on the OpenGL
     // attribute and matrix stacks (shared with TQuarn2D).

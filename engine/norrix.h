@@ -35,3 +35,4 @@
 #include "engine/commands/sprite_commands.h"
 #include "engine/commands/mesh_commands.h"
 #include "engine/commands/surface_commands.h"
+#include "engine/commands/render_commands.h"

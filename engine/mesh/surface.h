@@ -75,6 +75,17 @@ public:
 
     // Entries (vertices or triangles) each buffer held at its last upload.
     int vbo_entries[6] = {};
+
+    // ---- kept by the mesh draw (engine/render/mesh_draw.cpp) ----
+    // The largest vertex number in tris, found again only when the triangles
+    // change (their reset_vbo bit, or a new count or array size), so that a
+    // surface naming a vertex it does not hold is left undrawn without
+    // scanning its triangles every frame. -1 with no triangles; INT_MAX when
+    // tris holds fewer than no_tris x 3 entries.
+    int drawn_max_corner = -1;
+    int drawn_corner_tris = -1;       // no_tris the value was found for
+    size_t drawn_corner_entries = 0;  // tris.size() it was found for
+    // ---- end of the mesh draw's fields ----
     // The OpenGL context the names in vbo_id belong to. Names of a context
     // that is gone are neither used nor deleted: a later context may have
     // given the same numbers to other objects.

@@ -1,0 +1,5 @@
+#include "engine/commands/render_commands.h"
+
+#include "engine/global.h"
+
+int RenderWorld() { return TGlobal::RenderWorld(); }

@@ -1,0 +1,177 @@
+#include "engine/render/render_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/mesh/mesh.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The blended walk stops at an element of order >= 0 whose alpha_order is 0
+// or at least the new mesh's; it passes over negative orders. As one number:
+// negative orders never stop it, alpha_order 0 always does, any other
+// alpha_order stops it when >= the new mesh's (NaN never does).
+float BlendedKey(int order, float alpha_order) {
+    if (order < 0) return -kInf;
+    if (alpha_order == 0) return kInf;
+    if (std::isnan(alpha_order)) return -kInf;
+    return alpha_order;
+}
+
+}  // namespace
+
+void TRenderList::Clear() {
+    nodes_.clear();
+    ordered_.clear();
+    root_ = -1;
+    ordered_valid_ = true;
+}
+
+void TRenderList::Refresh(int t) {
+    Node& n = nodes_[t];
+    n.min_order = n.max_order = n.order;
+    n.max_key = n.key;
+    for (int c : {n.left, n.right}) {
+        if (c < 0) continue;
+        const Node& k = nodes_[c];
+        n.min_order = std::min(n.min_order, k.min_order);
+        n.max_order = std::max(n.max_order, k.max_order);
+        n.max_key = std::max(n.max_key, k.max_key);
+    }
+}
+
+int TRenderList::Merge(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    if (nodes_[a].priority > nodes_[b].priority) {
+        nodes_[a].right = Merge(nodes_[a].right, b);
+        Refresh(a);
+        return a;
+    }
+    nodes_[b].left = Merge(a, nodes_[b].left);
+    Refresh(b);
+    return b;
+}
+
+void TRenderList::SplitBeforeFirstAtMost(int t, int limit, int& left, int& right) {
+    if (t < 0) {
+        left = right = -1;
+        return;
+    }
+    Node& n = nodes_[t];
+    if (n.left >= 0 && nodes_[n.left].min_order <= limit) {
+        int rest;
+        SplitBeforeFirstAtMost(n.left, limit, left, rest);
+        nodes_[t].left = rest;
+        right = t;
+    } else if (n.order <= limit) {
+        left = n.left;
+        n.left = -1;
+        right = t;
+    } else {
+        int rest;
+        SplitBeforeFirstAtMost(n.right, limit, rest, right);
+        nodes_[t].right = rest;
+        left = t;
+    }
+    Refresh(t);
+}
+
+void TRenderList::SplitAfterLastAtLeast(int t, int limit, int& left, int& right) {
+    if (t < 0) {
+        left = right = -1;
+        return;
+    }
+    Node& n = nodes_[t];
+    if (n.right >= 0 && nodes_[n.right].max_order >= limit) {
+        int rest;
+        SplitAfterLastAtLeast(n.right, limit, rest, right);
+        nodes_[t].right = rest;
+        left = t;
+    } else if (n.order >= limit) {
+        right = n.right;
+        n.right = -1;
+        left = t;
+    } else {
+        int rest;
+        SplitAfterLastAtLeast(n.left, limit, left, rest);
+        nodes_[t].left = rest;
+        right = t;
+    }
+    Refresh(t);
+}
+
+void TRenderList::SplitAfterLastKeyAtLeast(int t, float limit, int& left, int& right) {
+    if (t < 0) {
+        left = right = -1;
+        return;
+    }
+    Node& n = nodes_[t];
+    if (n.right >= 0 && nodes_[n.right].max_key >= limit) {
+        int rest;
+        SplitAfterLastKeyAtLeast(n.right, limit, rest, right);
+        nodes_[t].right = rest;
+        left = t;
+    } else if (n.key >= limit) {
+        right = n.right;
+        n.right = -1;
+        left = t;
+    } else {
+        int rest;
+        SplitAfterLastKeyAtLeast(n.left, limit, left, rest);
+        nodes_[t].left = rest;
+        right = t;
+    }
+    Refresh(t);
+}
+
+void TRenderList::Add(TMesh* mesh) {
+    // xorshift32: priorities only need to be well spread, not unpredictable.
+    seed_ ^= seed_ << 13;
+    seed_ ^= seed_ >> 17;
+    seed_ ^= seed_ << 5;
+
+    const int id = static_cast<int>(nodes_.size());
+    Node node;
+    node.mesh = mesh;
+    node.order = mesh->order;
+    node.key = BlendedKey(mesh->order, mesh->alpha_order);
+    node.priority = seed_;
+    nodes_.push_back(node);
+    Refresh(id);
+    ordered_valid_ = false;
+
+    int left = -1, right = -1;
+    if (mesh->order > 0) {
+        SplitBeforeFirstAtMost(root_, mesh->order, left, right);
+    } else if (mesh->order < 0) {
+        SplitAfterLastAtLeast(root_, mesh->order, left, right);
+    } else if (mesh->alpha_order > 0) {
+        SplitAfterLastKeyAtLeast(root_, mesh->alpha_order, left, right);
+    } else {
+        SplitBeforeFirstAtMost(root_, 0, left, right);
+    }
+    root_ = Merge(Merge(left, id), right);
+}
+
+const std::vector<Ref<TMesh>>& TRenderList::Meshes() {
+    if (ordered_valid_) return ordered_;
+    ordered_.clear();
+    stack_.clear();
+    int t = root_;
+    while (t >= 0 || !stack_.empty()) {
+        while (t >= 0) {
+            stack_.push_back(t);
+            t = nodes_[t].left;
+        }
+        t = stack_.back();
+        stack_.pop_back();
+        ordered_.emplace_back(nodes_[t].mesh);
+        t = nodes_[t].right;
+    }
+    ordered_valid_ = true;
+    return ordered_;
+}
