@@ -119,4 +119,275 @@ TEST_F(RenderDrawTest, EachTextureBlendMode) {
     }
 }
 
+TEST_F(RenderDrawTest, FogIsOffForAnEffect8SurfaceOnly) {
+    CameraFogMode(cam, 1);
+    CameraFogRange(cam, 0.5f, 1);
+    CameraFogColor(cam, 0, 255, 0);
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* a = AddSquare(mesh, -2, 0, 10, 1.5f);
+    TSurface* b = AddSquare(mesh, 2, 0, 10, 1.5f);
+    EntityFX(mesh, 1);
+    a->brush->BrushColor(255, 0, 0);
+    a->brush->BrushFX(8);
+    b->brush->BrushColor(0, 0, 255);
+    RenderWorld();
+    EXPECT_TRUE(Near(ReadPixel(PixelX(-2, 10), 240), 255, 0, 0));
+    EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 255, 0));
+    EXPECT_EQ(glIsEnabled(GL_FOG), GL_TRUE);
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+// A masked texture drops its transparent texels; an untextured, half
+// transparent surface drawn after it in the same mesh is not alpha-tested.
+TEST_F(RenderDrawTest, MaskedTextureAndTheAlphaTestPerSurface) {
+    TTexture* tex = SolidTexture(4, 255, 255, 0, 255);
+    unsigned char clear_half[2 * 4 * 4] = {};  // two columns of four texels, alpha 0
+    glBindTexture(GL_TEXTURE_2D, tex->gltex[0]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 4, GL_RGBA, GL_UNSIGNED_BYTE, clear_half);
+    CameraClsColor(cam, 0, 0, 255);
+
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* masked = AddSquare(mesh, -2, 0, 10, 1.5f);
+    TSurface* glass = AddSquare(mesh, 2, 0, 10, 1.5f);
+    EntityFX(mesh, 1);
+    masked->brush->BrushTexture(tex, 0, 0);
+    glass->brush->BrushColor(255, 0, 0);
+    glass->brush->BrushAlpha(0.4f);
+    RenderWorld();
+    EXPECT_EQ(DrainGLErrors(), "");
+    EXPECT_TRUE(Near(ReadPixel(PixelX(-3, 10), 240), 0, 0, 255)) << "masked texels drop";
+    EXPECT_TRUE(Near(ReadPixel(PixelX(-1, 10), 240), 255, 255, 0));
+    EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 102, 0, 153))
+        << testing::PrintToString(ReadPixel(PixelX(2, 10), 240));
+    EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_FALSE);
+
+    // Two units: the last textured unit decides the test.
+    masked->brush->BrushTexture(SolidTexture(1, 255, 255, 255, 255), 0, 1);
+    RenderWorld();
+    EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_FALSE);
+    glass->brush->BrushTexture(tex, 0, 0);
+    glass->brush->BrushAlpha(1);
+    RenderWorld();
+    EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_TRUE);
+}
+
+TEST_F(RenderDrawTest, SpriteIsDrawnUnderItsDrawMatrix) {
+    TSprite* sprite = TSprite::CreateSprite(nullptr);
+    sprite->PositionEntity(0, 0, 10, 0);
+    sprite->ScaleSprite(3, 1);
+    EntityColor(sprite, 255, 0, 0);
+    RenderWorld();
+    EXPECT_EQ(DrainGLErrors(), "");
+    EXPECT_TRUE(Near(ReadPixel(PixelX(2.5f, 10), 240), 255, 0, 0)) << "scaled along x";
+    EXPECT_TRUE(Near(ReadPixel(320, PixelY(1.5f, 10)), 0, 0, 0)) << "not along y";
+    EXPECT_FLOAT_EQ(sprite->mat_sp.grid[0][0], 3);
+}
+
+// A freed texture has no names and leaves its unit out; a frame past the
+// texture's frames shows the last one, a negative frame the first.
+TEST_F(RenderDrawTest, FreedTexturesAndFramesOutOfRangeDraw) {
+    TTexture::ClearTextureFilters();
+    TTexture* frames = TTexture::CreateTexture(4, 4, 1, 2, nullptr);
+    const unsigned char colours[2][3] = {{255, 0, 0}, {0, 255, 0}};
+    for (int f = 0; f < 2; ++f) {
+        std::vector<unsigned char> texels(4 * 4 * 4, 255);
+        for (size_t i = 0; i < texels.size(); i += 4)
+            for (int c = 0; c < 3; ++c) texels[i + c] = colours[f][c];
+        glBindTexture(GL_TEXTURE_2D, frames->gltex[f]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    frames->blend = 1;
+    TTexture* freed = SolidTexture(1, 255, 0, 0, 255);
+    freed->FreeTexture();
+    ASSERT_TRUE(freed->gltex.empty());
+
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    AddSquare(mesh, 0, 0, 10, 2);
+    EntityFX(mesh, 1);
+    EntityColor(mesh, 0, 0, 255);
+    struct Case {
+        TTexture* tex;
+        int frame;
+        int r, g, b;
+    };
+    for (const Case& k : {Case{frames, 0, 255, 0, 0}, Case{frames, 1, 0, 255, 0},
+                          Case{frames, 7, 0, 255, 0}, Case{frames, -3, 255, 0, 0},
+                          Case{freed, 0, 0, 0, 255}, Case{freed, 4, 0, 0, 255}}) {
+        mesh->brush->tex[0] = k.tex;
+        mesh->brush->no_texs = 1;
+        mesh->brush->tex_frame = k.frame;
+        RenderWorld();
+        EXPECT_EQ(DrainGLErrors(), "") << "frame " << k.frame;
+        EXPECT_TRUE(Near(ReadPixel(320, 240), k.r, k.g, k.b))
+            << "frame " << k.frame << ": " << testing::PrintToString(ReadPixel(320, 240));
+    }
+}
+
+// What stays after a mesh: the last surface's blending, depth, culling,
+// shading, colour material, light-model ambient, material and alpha test;
+// every texture unit off with an identity matrix; the modelview as the
+// camera set it; fog on again.
+TEST_F(RenderDrawTest, StateTheDrawLeaves) {
+    CameraFogMode(cam, 1);
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* opaque = AddSquare(mesh, -2, 0, 10, 1);
+    TSurface* blended = AddSquare(mesh, 2, 0, 10, 1);
+    TTexture* tex = SolidTexture(4 | 16 | 64, 255, 255, 255, 255);
+    tex->u_pos = 0.5f;
+    tex->angle = 30;
+    opaque->brush->BrushTexture(tex, 0, 2);
+    opaque->brush->BrushFX(8);
+    TTexture* cube = TTexture::CreateCubeMapTexture(4, 4, 1 | 128, nullptr);
+    ASSERT_NE(cube, nullptr);
+    opaque->brush->BrushTexture(cube, 0, 5);
+    blended->brush->BrushColor(255, 128, 0);
+    blended->brush->BrushAlpha(0.5f);
+    blended->brush->BrushShininess(0.5f);
+    blended->brush->BrushBlend(3);
+    blended->brush->BrushFX(4 | 16);
+    mesh->brush->BrushShininess(0.5f);
+
+    RenderWorld();
+    EXPECT_EQ(DrainGLErrors(), "");
+
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE);
+    GLboolean depth_mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask);
+    EXPECT_EQ(depth_mask, GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_FOG), GL_TRUE);
+    GLint shade = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    EXPECT_EQ(shade, GL_FLAT);
+
+    GLfloat ambient[4], diffuse[4], specular[4], shininess = 0, model_ambient[4];
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, model_ambient);
+    const float expected_colour[4] = {1, 128 / 255.0f, 0, 0.5f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(ambient[i], expected_colour[i], 1e-6) << i;
+        EXPECT_NEAR(diffuse[i], expected_colour[i], 1e-6) << i;
+        EXPECT_NEAR(specular[i], 0.25f, 1e-6) << "both shines 0.5 give 0.25";
+    }
+    EXPECT_FLOAT_EQ(shininess, 100);
+    EXPECT_FLOAT_EQ(model_ambient[0], TGlobal::ambient_red);
+    EXPECT_FLOAT_EQ(model_ambient[1], TGlobal::ambient_green);
+    EXPECT_FLOAT_EQ(model_ambient[2], TGlobal::ambient_blue);
+
+    for (int j = 0; j < 8; ++j) {
+        glActiveTextureARB(GL_TEXTURE0_ARB + j);
+        glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
+        for (GLenum cap : {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
+                           GL_TEXTURE_GEN_R, GL_TEXTURE_COORD_ARRAY})
+            EXPECT_EQ(glIsEnabled(cap), GL_FALSE) << "unit " << j << " cap " << cap;
+        GLfloat m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m[i], i % 5 == 0 ? 1 : 0) << "unit " << j;
+    }
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLdouble modelview[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(modelview[i], cam->mod_mat[i]);
+
+    // With an order of its own the mesh ignores depth, yet its opaque
+    // surfaces keep depth writes on.
+    EntityOrder(mesh, 1);
+    blended->brush->BrushAlpha(1);
+    blended->brush->BrushBlend(0);
+    blended->brush->BrushFX(2);
+    RenderWorld();
+    EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL), GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask);
+    EXPECT_EQ(depth_mask, GL_TRUE);
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+// A surface whose triangles name a vertex it does not hold is left out, from
+// buffers and from client arrays alike, until its vertices catch up.
+TEST_F(RenderDrawTest, TrianglesNamingMissingVerticesAreNotDrawn) {
+    for (int vbo : {0, 1}) {
+        TGlobal::use_vbo = vbo;
+        TMesh* mesh = TMesh::CreateMesh(nullptr);
+        TSurface* good = AddSquare(mesh, -2, 0, 10, 1.5f);
+        TSurface* bad = AddSquare(mesh, 2, 0, 10, 1.5f);
+        EntityFX(mesh, 1);
+        good->brush->BrushColor(255, 0, 0);
+        bad->brush->BrushColor(0, 255, 0);
+        RenderWorld();
+        EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 255, 0)) << "vbo " << vbo;
+
+        bad->tris[3] = 9;  // triangle (0, 2, 3) is stored (3, 2, 0): vertex 3 becomes 9
+        bad->reset_vbo |= TSurface::kVboTris;
+        RenderWorld();
+        EXPECT_EQ(DrainGLErrors(), "") << "vbo " << vbo;
+        EXPECT_TRUE(Near(ReadPixel(PixelX(-2, 10), 240), 255, 0, 0)) << "vbo " << vbo;
+        EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 0, 0)) << "vbo " << vbo;
+
+        // Vertices up to 9 arrive (the tenth where vertex 3 was).
+        for (int v = 4; v < 9; ++v) bad->AddVertex(0, 0, 10);
+        bad->AddVertex(3.5f, -1.5f, 10);
+        RenderWorld();
+        EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 255, 0)) << "vbo " << vbo;
+
+        // A count past the triangle array is never read.
+        bad->no_tris = 5;
+        RenderWorld();
+        EXPECT_EQ(DrainGLErrors(), "") << "vbo " << vbo;
+        EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 0, 0)) << "vbo " << vbo;
+        mesh->FreeEntity();
+    }
+}
+
+// Animated copies give the positions, each surface its own copy whatever
+// the opaque-first sort did; a surface added after the copies were made
+// draws its own positions.
+TEST_F(RenderDrawTest, AnimatedCopiesGiveEachSurfaceItsPositions) {
+    for (int vbo : {0, 1}) {
+        TGlobal::use_vbo = vbo;
+        TMesh* mesh = TMesh::CreateMesh(nullptr);
+        TSurface* blended = AddSquare(mesh, -2, 0, 10, 1);
+        TSurface* opaque = AddSquare(mesh, 2, 0, 10, 1);
+        EntityFX(mesh, 1);
+        blended->brush->BrushColor(255, 0, 0);
+        blended->brush->BrushFX(32);
+        opaque->brush->BrushColor(0, 255, 0);
+        // The copies sit 2.5 units higher than their surfaces.
+        for (TSurface* s : {blended, opaque}) {
+            Ref<TSurface> copy(s->Copy());
+            for (int v = 0; v < copy->no_verts; ++v) copy->vert_coords[3 * v + 1] += 2.5f;
+            mesh->anim_surf_list.AddLast(copy.get());
+        }
+        TSurface* late = AddSquare(mesh, 0, -2.5f, 10, 1);
+        late->brush->BrushColor(0, 0, 255);
+        mesh->anim = 1;
+        mesh->anim_render = 1;
+        RenderWorld();
+        EXPECT_EQ(DrainGLErrors(), "") << "vbo " << vbo;
+        const int up = PixelY(2.5f, 10);
+        EXPECT_TRUE(Near(ReadPixel(PixelX(-2, 10), up), 255, 0, 0)) << "vbo " << vbo;
+        EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), up), 0, 255, 0)) << "vbo " << vbo;
+        EXPECT_TRUE(Near(ReadPixel(PixelX(-2, 10), 240), 0, 0, 0)) << "vbo " << vbo;
+        EXPECT_TRUE(Near(ReadPixel(320, PixelY(-2.5f, 10)), 0, 0, 255)) << "vbo " << vbo;
+        mesh->FreeEntity();
+    }
+}
+
 }  // namespace
