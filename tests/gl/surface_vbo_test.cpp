@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "engine/global.h"
-#include "engine/mesh/surface.h"
+#include "engine/mesh/mesh.h"
 #include "platform/gl.h"
 #include "tests/gl/gl_fixture.h"
 
@@ -132,6 +132,20 @@ TEST_F(SurfaceVBO, NamesOfAnotherContextAreNeitherUsedNorDeleted) {
     stale = nullptr;
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(glIsBufferARB(live->vbo_id[i]));
     EXPECT_EQ(Sizes(*live), Expected(4, 2));
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+// The same through the mesh's draw, which is what uploads in a running program.
+TEST_F(SurfaceVBO, DrawUploadsVerticesAddedAfterTheLastUpload) {
+    Ref<TMesh> mesh = TMesh::CreateCube();
+    TSurface* s = mesh->GetSurface(1);
+    mesh->Update();
+    EXPECT_EQ(Sizes(*s), Expected(24, 12));
+    s->AddVertex(5, 5, 5);
+    s->AddVertex(6, 6, 6);
+    mesh->Update();
+    EXPECT_EQ(Sizes(*s), Expected(26, 12));
+    mesh->FreeEntity();
     EXPECT_EQ(DrainGLErrors(), "");
 }
 
