@@ -1,0 +1,188 @@
+// Whole frames: which cameras and meshes are drawn, and accumulation-buffer
+// anti-aliasing with one and with two cameras.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/commands/appearance_commands.h"
+#include "engine/commands/camera_commands.h"
+#include "engine/commands/entity_commands.h"
+#include "engine/commands/global_commands.h"
+#include "engine/commands/render_commands.h"
+#include "engine/global.h"
+#include "engine/mesh/mesh.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/pivot.h"
+#include "platform/gl.h"
+#include "tests/gl/gl_fixture.h"
+#include "tests/gl/render_scene.h"
+
+namespace {
+
+class RenderWorldTest : public GLTest {
+protected:
+    void TearDown() override {
+        AntiAlias(0);
+        TEntity::FreeEntities(*TEntity::entity_list);
+    }
+};
+
+// A mesh that notes the projection each of its draws happens under.
+class ProjectionRecorder : public TMesh {
+public:
+    std::vector<std::array<double, 16>> projections;
+    int Update() override {
+        std::array<double, 16> p;
+        glGetDoublev(GL_PROJECTION_MATRIX, p.data());
+        projections.push_back(p);
+        return TMesh::Update();
+    }
+};
+
+void PaintWindow(float r, float g, float b) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+TEST_F(RenderWorldTest, HiddenCamerasDrawNothing) {
+    TPivot* parent = TPivot::CreatePivot(nullptr);
+    TCamera* child = TCamera::CreateCamera(parent);
+    CameraClsColor(child, 0, 0, 255);
+    TCamera* own = TCamera::CreateCamera(nullptr);
+    CameraClsColor(own, 0, 255, 0);
+    HideEntity(parent);
+    HideEntity(own);
+    PaintWindow(1, 0, 0);
+    RenderWorld();
+    EXPECT_EQ(ReadPixel(320, 240), (Pixel{255, 0, 0, 255}));
+    ShowEntity(parent);
+    RenderWorld();
+    EXPECT_EQ(ReadPixel(320, 240), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+// Meshes left out of a frame: hidden (themselves or by a parent), brush
+// alpha 0 (not faded either, and alpha_order kept), outside the view, or
+// reaching less than one unit past the near plane.
+TEST_F(RenderWorldTest, MeshesLeftOutOfTheFrame) {
+    TCamera::CreateCamera(nullptr);
+    TPivot* hidden_parent = TPivot::CreatePivot(nullptr);
+    HideEntity(hidden_parent);
+    struct Case {
+        const char* what;
+        float x, z, half;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"plain", 0, 10, 1, true},      {"hidden", 0, 10, 1, false},
+        {"parent hidden", 0, 10, 1, false}, {"alpha 0", 0, 10, 1, false},
+        {"behind", 0, -10, 1, false},   {"near plane", 0, 1.2f, 0.2f, false},
+    };
+    for (const Case& k : cases) {
+        const std::string what = k.what;
+        TMesh* mesh = TMesh::CreateMesh(what == "parent hidden" ? hidden_parent : nullptr);
+        AddSquare(mesh, k.x, 0, k.z, k.half);
+        EntityFX(mesh, 1);
+        if (what == "hidden") HideEntity(mesh);
+        if (what == "alpha 0") {
+            EntityAlpha(mesh, 0);
+            EntityAutoFade(mesh, 1, 2);
+            mesh->fade_alpha = 0.3f;
+            mesh->alpha_order = 123;
+        }
+        RenderWorld();
+        EXPECT_EQ(ReadPixel(320, 240) == (Pixel{255, 255, 255, 255}), k.drawn) << k.what;
+        if (what == "alpha 0") {
+            EXPECT_FLOAT_EQ(mesh->fade_alpha, 0.3f);
+            EXPECT_FLOAT_EQ(mesh->alpha_order, 123);
+        }
+        mesh->FreeEntity();
+    }
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+TEST_F(RenderWorldTest, AntiAliasRendersEachCameraOnceAPassWithItsOwnJitter) {
+    TCamera* left = TCamera::CreateCamera(nullptr);
+    CameraViewport(left, 0, 0, 320, 480);
+    TCamera* right = TCamera::CreateCamera(nullptr);
+    CameraViewport(right, 320, 0, 320, 480);
+    Ref<ProjectionRecorder> mesh(new ProjectionRecorder);
+    mesh->AttachEntity(nullptr);
+    AddSquare(mesh.get(), 0, 0, 10, 1);
+
+    AntiAlias(4);
+    RenderWorld();
+    EXPECT_EQ(TGlobal::aa_pass, 0);
+    EXPECT_EQ(DrainGLErrors(), "");
+    ASSERT_EQ(mesh->projections.size(), 8u);
+    // Passes alternate the cameras; within a camera all four differ.
+    for (int cam = 0; cam < 2; ++cam)
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b)
+                EXPECT_NE(mesh->projections[2 * a + cam], mesh->projections[2 * b + cam])
+                    << "camera " << cam << " passes " << a << ", " << b;
+
+    AntiAlias(0);
+    mesh->projections.clear();
+    RenderWorld();
+    EXPECT_EQ(mesh->projections.size(), 2u);
+}
+
+// Two cameras side by side, each seeing a turned white square on black.
+// Anti-aliased, pixels well inside or outside the square keep the plain
+// frame's colour, and along the edges pixels lie strictly between.
+TEST_F(RenderWorldTest, AntiAliasingCoversEveryCamerasViewport) {
+    TCamera* left = TCamera::CreateCamera(nullptr);
+    CameraViewport(left, 0, 0, 320, 480);
+    TCamera* right = TCamera::CreateCamera(nullptr);
+    CameraViewport(right, 320, 0, 320, 480);
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    AddSquare(mesh, 0, 0, 0, 2);
+    EntityFX(mesh, 1);
+    PositionEntity(mesh, 0, 0, 10);
+    RotateEntity(mesh, 0, 0, 20);
+
+    const int top = 200, rows = 80, width = 640;
+    auto frame = [&] {
+        PaintWindow(0.5f, 0.5f, 0.5f);
+        RenderWorld();
+        std::vector<unsigned char> rgba = ReadRect(0, top, width, rows);
+        std::vector<int> red(rgba.size() / 4);
+        for (size_t i = 0; i < red.size(); ++i) red[i] = rgba[4 * i];
+        return red;
+    };
+    const std::vector<int> plain = frame();
+    AntiAlias(4);
+    const std::vector<int> smooth = frame();
+    EXPECT_EQ(DrainGLErrors(), "");
+
+    for (int half = 0; half < 2; ++half) {
+        int edges = 0, softened = 0, inside = 0;
+        for (int y = 0; y < rows; ++y) {
+            const int* p = &plain[static_cast<size_t>(y) * width];
+            const int* q = &smooth[static_cast<size_t>(y) * width];
+            for (int x = half * 320 + 3; x < half * 320 + 316; ++x) {
+                bool flat = true;
+                for (int d = -3; d <= 3; ++d) flat = flat && p[x + d] == p[x];
+                if (flat) {
+                    ++inside;
+                    EXPECT_NEAR(q[x], p[x], 1) << "x " << x << " row " << top + y;
+                }
+                if (p[x] != p[x + 1]) {
+                    ++edges;
+                    bool between = false;
+                    for (int d = -1; d <= 2; ++d) between = between || (q[x + d] > 4 && q[x + d] < 251);
+                    softened += between ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(edges, 2 * rows) << "viewport " << half;
+        EXPECT_GT(softened, edges / 2) << "viewport " << half;
+        EXPECT_GT(inside, 200 * rows) << "viewport " << half;
+    }
+}
+
+}  // namespace
