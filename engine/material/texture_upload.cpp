@@ -13,21 +13,30 @@ int GLLimit(GLenum name) {
     return v > 0 ? v : 1024;
 }
 
+// Rounding both sides up to powers of two can nearly quadruple an image's
+// area. Where that is more than a pixmap may hold, the longer side gives way,
+// so that a level is always made.
+void KeepWithinPixmapArea(int& w, int& h) {
+    while (static_cast<long long>(w) * h > kMaxPixmapPixels) (w >= h ? w : h) /= 2;
+}
+
 }  // namespace
 
 Ref<TPixmap> FitTextureLevel(const Ref<TPixmap>& window) {
     if (!window) return nullptr;
     const int limit = GLLimit(GL_MAX_TEXTURE_SIZE);
-    const int w = std::min(TTexture::Pow2Size(window->width), limit);
-    const int h = std::min(TTexture::Pow2Size(window->height), limit);
+    int w = std::min(TTexture::Pow2Size(window->width), limit);
+    int h = std::min(TTexture::Pow2Size(window->height), limit);
+    KeepWithinPixmapArea(w, h);
     if (w == window->width && h == window->height) return window;
     return ResamplePixmap(*window, w, h);
 }
 
 Ref<TPixmap> SquareCubeFace(const Ref<TPixmap>& face) {
     if (!face) return nullptr;
-    const int side = std::min(TTexture::Pow2Size(std::max(face->width, face->height)),
-                              GLLimit(GL_MAX_CUBE_MAP_TEXTURE_SIZE));
+    int side = std::min(TTexture::Pow2Size(std::max(face->width, face->height)),
+                        GLLimit(GL_MAX_CUBE_MAP_TEXTURE_SIZE));
+    while (static_cast<long long>(side) * side > kMaxPixmapPixels) side /= 2;
     if (face->width == side && face->height == side) return face;
     return ResamplePixmap(*face, side, side);
 }

@@ -5,13 +5,14 @@
 #include "platform/pixmap.h"
 
 // The window brought to power-of-two sizes and, when the driver's largest
-// texture is smaller, scaled down to it. The window itself when it already
-// fits, so cells of power-of-two size upload in place. Null for a null window.
+// texture is smaller, scaled down to it; the longer side is halved while the
+// area is above kMaxPixmapPixels. The window itself when it already fits, so
+// cells of power-of-two size upload in place. Null for a null window.
 Ref<TPixmap> FitTextureLevel(const Ref<TPixmap>& window);
 
 // A cube face scaled to a square power-of-two side (the larger of its two
-// sides, within the driver's cube-map limit): OpenGL refuses faces that are
-// not square. Null for a null face.
+// sides, within the driver's cube-map limit and kMaxPixmapPixels): OpenGL
+// refuses faces that are not square. Null for a null face.
 Ref<TPixmap> SquareCubeFace(const Ref<TPixmap>& face);
 
 // Uploads `level` as mipmap level 0 of `target` (the bound texture, or a cube

@@ -10,6 +10,7 @@
 #include "engine/commands/brush_commands.h"
 #include "engine/commands/texture_commands.h"
 #include "engine/global.h"
+#include "engine/material/texture_upload.h"
 #include "platform/error.h"
 #include "platform/gl.h"
 #include "tests/gl/gl_fixture.h"
@@ -283,6 +284,26 @@ TEST_F(TextureTest, CreatedTexturesStartBlankAndFreeDeletesTheNames) {
     ASSERT_TRUE(wide);
     EXPECT_EQ(TextureWidth(wide), max_size);
     EXPECT_EQ(ReadFrame(wide, 0).width, max_size);
+}
+
+TEST_F(TextureTest, PowerOfTwoSidesNeverOutgrowAPixmap) {
+    // 8193 x 4097 fits a pixmap, but its power-of-two sides (16384 x 8192)
+    // hold twice as many pixels as any pixmap may.
+    Ref<TPixmap> image = TPixmap::Create(8193, 4097, PF_RGBA8888);
+    ASSERT_TRUE(image);
+    Ref<TPixmap> level = FitTextureLevel(image);
+    ASSERT_TRUE(level);
+    EXPECT_LE(static_cast<long long>(level->width) * level->height, kMaxPixmapPixels);
+    EXPECT_EQ(TTexture::Pow2Size(level->width), level->width);
+    EXPECT_EQ(TTexture::Pow2Size(level->height), level->height);
+    EXPECT_EQ(level->width, 8192);  // the longer side gives way
+    EXPECT_EQ(level->height, 8192);
+
+    // A tall face: its square power-of-two side, 16384, is too large as well.
+    Ref<TPixmap> face = SquareCubeFace(TPixmap::Create(16, 8193, PF_RGBA8888));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->width, face->height);
+    EXPECT_LE(static_cast<long long>(face->width) * face->height, kMaxPixmapPixels);
 }
 
 TEST_F(TextureTest, ClearWorldFreesEveryTexture) {
