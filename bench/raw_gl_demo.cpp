@@ -70,11 +70,11 @@ struct GLBuffer {
         Fill(GL_ARRAY_BUFFER_ARB, ids[4], col.data(), col.size() * sizeof(float), GL_STATIC_DRAW_ARB);
         Fill(GL_ELEMENT_ARRAY_BUFFER_ARB, ids[5], tris.data(), tris.size() * sizeof(GLushort),
              GL_STATIC_DRAW_ARB);
-        LoadFrame(mb, usage, true);
+        LoadFrame(mb, usage);
     }
 
     // Positions and normals, the part of a buffer that keyframes change.
-    void LoadFrame(const scene::IMeshBuffer* mb, GLenum usage, bool first) {
+    void LoadFrame(const scene::IMeshBuffer* mb, GLenum usage) {
         u32 n = mb->getVertexCount();
         pos_.resize(n * 3);
         norm_.resize(n * 3);
@@ -85,15 +85,8 @@ struct GLBuffer {
             norm_[i * 3] = q.X, norm_[i * 3 + 1] = q.Y, norm_[i * 3 + 2] = -q.Z;
         }
         size_t bytes = pos_.size() * sizeof(float);
-        if (first) {
-            Fill(GL_ARRAY_BUFFER_ARB, ids[0], pos_.data(), bytes, usage);
-            Fill(GL_ARRAY_BUFFER_ARB, ids[3], norm_.data(), bytes, usage);
-        } else {
-            glBindBufferARB(GL_ARRAY_BUFFER_ARB, ids[0]);
-            glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, static_cast<GLsizeiptrARB>(bytes), pos_.data());
-            glBindBufferARB(GL_ARRAY_BUFFER_ARB, ids[3]);
-            glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, static_cast<GLsizeiptrARB>(bytes), norm_.data());
-        }
+        Fill(GL_ARRAY_BUFFER_ARB, ids[0], pos_.data(), bytes, usage);
+        Fill(GL_ARRAY_BUFFER_ARB, ids[3], norm_.data(), bytes, usage);
     }
 
     void Draw() const {
@@ -236,7 +229,7 @@ void RunRawDemo(const SceneSpec& spec, const Options& options) {
         m.frame = next;
         scene::IMesh* f = m.mesh->getMesh(next);
         for (u32 b = 0; b < f->getMeshBufferCount() && b < m.buffers.size(); ++b)
-            m.buffers[b]->LoadFrame(f->getMeshBuffer(b), GL_DYNAMIC_DRAW_ARB, false);
+            m.buffers[b]->LoadFrame(f->getMeshBuffer(b), GL_DYNAMIC_DRAW_ARB);
     };
 
     FrameRun run = RunFrames(
@@ -246,13 +239,16 @@ void RunRawDemo(const SceneSpec& spec, const Options& options) {
             ClearViewport(spec.width, spec.height);
             SetCamera(spec.width, spec.height, kDemoCameraX, kDemoCameraY, kDemoCameraZ);
             PlaceLight();
+            // Frames are stepped before drawing, so uploads find the buffers
+            // idle (the last frame ended with glFinish); the engine likewise
+            // uploads a changed surface when it next draws it.
+            for (Model& m : models) step(m);
             for (Model& m : models) {
                 glPushMatrix();
                 glMultMatrixf(m.matrix);
                 for (const auto& b : m.buffers) b->Draw();
                 glPopMatrix();
             }
-            for (Model& m : models) step(m);
         },
         [&] { window.Swap(); });
     device->drop();
