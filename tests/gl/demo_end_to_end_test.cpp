@@ -138,6 +138,10 @@ TEST(DemoEndToEnd, ShowsTheTexturedSceneMovesWithTheArrowsAndEndsOnEscape) {
     if (pid == 0) {
         if (chdir(media.dir().c_str()) != 0) _exit(127);
         setenv("TMPDIR", tmp.c_str(), 1);
+        // The program ends at once without freeing anything, by design; in a
+        // sanitizer build its exit must not be read as a leak report.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         if (!freopen(output.c_str(), "w", stdout)) _exit(127);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
