@@ -5,11 +5,6 @@
 
 namespace {
 
-// Scratch matrices of the space conversions, reused so that they allocate
-// nothing.
-TMatrix tform_point_scratch;
-TMatrix tform_vector_scratch;
-
 float SnapToZero(float v) { return (v >= -0.0001f && v <= 0.0001f) ? 0.0f : v; }
 
 // out := the exact inverse of ent's world transform, built from the local
@@ -24,6 +19,15 @@ void InverseWorldTransform(const TEntity* ent, bool with_translation, TMatrix& o
         out.RotateYaw(-e->ry);
         if (with_translation) out.Translate(-e->px, -e->py, -e->pz);
     }
+}
+
+// The user-space point (x, y, z) carried through m (m x translation by the
+// point), read back in user space.
+void CarryPoint(TMatrix& m, float& x, float& y, float& z) {
+    m.Translate(x, y, -z);
+    x = m.grid[3][0];
+    y = m.grid[3][1];
+    z = -m.grid[3][2];
 }
 
 // The rotation part of a world matrix: its three axes made unit length.
@@ -59,6 +63,53 @@ void StoredAnglesOf(const TMatrix& m, float& rx, float& ry, float& rz) {
         ry = 0.0f;
         rz = static_cast<float>(Atan2Degrees(-g[1][0], g[0][0]));
     }
+}
+
+// The product of the same-axis local scales of e and its ancestors.
+float GlobalScale(const TEntity* e, float TEntity::*axis) {
+    float s = 1;
+    for (; e; e = e->parent) s *= e->*axis;
+    return s;
+}
+
+// What the global setters store under a parent, each from the parent alone:
+// the local position that puts the entity at the world point, the local
+// angles that give it the world rotation, and the local scale that gives it
+// the global scale.
+
+void LocalPositionUnder(const TEntity* parent, float x, float y, float z, TEntity& e) {
+    // The world point taken into the parent's space by the exact inverse of
+    // the parent's world transform.
+    TMatrix inv;
+    InverseWorldTransform(parent, true, inv);
+    inv.Translate(x, y, -z);
+    e.px = inv.grid[3][0];
+    e.py = inv.grid[3][1];
+    e.pz = inv.grid[3][2];
+}
+
+void LocalAnglesUnder(const TEntity* parent, float pitch, float yaw, float roll, TEntity& e) {
+    // local rotation = (parent's world rotation)^-1 x wanted world rotation.
+    // Subtracting the parent's angles would be right only for a parent
+    // turned about one axis.
+    TMatrix world;
+    world.LoadIdentity();
+    world.Rotate(-pitch, yaw, roll);
+    float axis[3][3];
+    UnitAxes(parent->mat, axis);
+    TMatrix local;
+    for (int c = 0; c < 3; ++c) {
+        float v[3] = {world.grid[c][0], world.grid[c][1], world.grid[c][2]};
+        TurnBack(axis, v);
+        for (int j = 0; j < 3; ++j) local.grid[c][j] = v[j];
+    }
+    StoredAnglesOf(local, e.rx, e.ry, e.rz);
+}
+
+void LocalScaleUnder(const TEntity* parent, float x, float y, float z, TEntity& e) {
+    e.sx = x / GlobalScale(parent, &TEntity::sx);
+    e.sy = y / GlobalScale(parent, &TEntity::sy);
+    e.sz = z / GlobalScale(parent, &TEntity::sz);
 }
 
 }  // namespace
@@ -137,14 +188,7 @@ int TEntity::AttachEntity(TEntity* new_parent) {
 
 int TEntity::PositionEntity(float x, float y, float z, int glob) {
     if (glob == 1 && parent) {
-        // The world point taken into the parent's space by the exact inverse
-        // of the parent's world transform.
-        TMatrix inv;
-        InverseWorldTransform(parent, true, inv);
-        inv.Translate(x, y, -z);
-        px = inv.grid[3][0];
-        py = inv.grid[3][1];
-        pz = inv.grid[3][2];
+        LocalPositionUnder(parent, x, y, z, *this);
     } else {
         px = x;
         py = y;
@@ -182,13 +226,12 @@ int TEntity::TranslateEntity(float x, float y, float z, int glob) {
 }
 
 int TEntity::ScaleEntity(float x, float y, float z, int glob) {
-    sx = x;
-    sy = y;
-    sz = z;
     if (glob == 1 && parent) {
-        sx /= parent->EntityScaleX(1);
-        sy /= parent->EntityScaleY(1);
-        sz /= parent->EntityScaleZ(1);
+        LocalScaleUnder(parent, x, y, z, *this);
+    } else {
+        sx = x;
+        sy = y;
+        sz = z;
     }
     RefreshTransform();
     return 0;
@@ -196,21 +239,7 @@ int TEntity::ScaleEntity(float x, float y, float z, int glob) {
 
 int TEntity::RotateEntity(float pitch, float yaw, float roll, int glob) {
     if (glob == 1 && parent) {
-        // local rotation = (parent's world rotation)^-1 x wanted world rotation.
-        // Subtracting the parent's angles would be right only for a parent
-        // turned about one axis.
-        TMatrix world;
-        world.LoadIdentity();
-        world.Rotate(-pitch, yaw, roll);
-        float axis[3][3];
-        UnitAxes(parent->mat, axis);
-        TMatrix local;
-        for (int c = 0; c < 3; ++c) {
-            float v[3] = {world.grid[c][0], world.grid[c][1], world.grid[c][2]};
-            TurnBack(axis, v);
-            for (int j = 0; j < 3; ++j) local.grid[c][j] = v[j];
-        }
-        StoredAnglesOf(local, rx, ry, rz);
+        LocalAnglesUnder(parent, pitch, yaw, roll, *this);
     } else {
         rx = -pitch;
         ry = yaw;
@@ -269,19 +298,17 @@ int TEntity::EntityParent(TEntity* new_parent, int glob) {
     sy = scale_y;
     sz = scale_z;
 
-    if (!new_parent) {
-        UpdateMat(1);
-    } else {
+    if (new_parent) {
         AddParent(new_parent);
+        // The global setters' local values, each found from the new parent
+        // alone, so the subtree is refreshed once rather than per setter.
         if (glob == 1) {
-            PositionEntity(x, y, z, 1);
-            RotateEntity(pitch, yaw, roll, 1);
-            ScaleEntity(scale_x, scale_y, scale_z, 1);
-        } else {
-            UpdateMat(0);
+            LocalPositionUnder(new_parent, x, y, z, *this);
+            LocalAnglesUnder(new_parent, pitch, yaw, roll, *this);
+            LocalScaleUnder(new_parent, scale_x, scale_y, scale_z, *this);
         }
     }
-    if (!child_list.IsEmpty()) UpdateChildren(this);
+    RefreshTransform();
     return 0;
 }
 
@@ -311,26 +338,9 @@ float TEntity::EntityRoll(int glob) {
     return static_cast<float>(Atan2Degrees(SnapToZero(mat.grid[0][1]), SnapToZero(mat.grid[1][1])));
 }
 
-float TEntity::EntityScaleX(int glob) {
-    if (glob != 1) return sx;
-    float s = 1;
-    for (const TEntity* e = this; e; e = e->parent) s *= e->sx;
-    return s;
-}
-
-float TEntity::EntityScaleY(int glob) {
-    if (glob != 1) return sy;
-    float s = 1;
-    for (const TEntity* e = this; e; e = e->parent) s *= e->sy;
-    return s;
-}
-
-float TEntity::EntityScaleZ(int glob) {
-    if (glob != 1) return sz;
-    float s = 1;
-    for (const TEntity* e = this; e; e = e->parent) s *= e->sz;
-    return s;
-}
+float TEntity::EntityScaleX(int glob) { return glob == 1 ? GlobalScale(this, &TEntity::sx) : sx; }
+float TEntity::EntityScaleY(int glob) { return glob == 1 ? GlobalScale(this, &TEntity::sy) : sy; }
+float TEntity::EntityScaleZ(int glob) { return glob == 1 ? GlobalScale(this, &TEntity::sz) : sz; }
 
 // ---- distances and directions ----
 
@@ -368,20 +378,14 @@ float TEntity::DeltaPitch(TEntity* ent) {
 // ---- space conversion ----
 
 int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) {
-    TMatrix& m = tform_point_scratch;
+    TMatrix m;
     if (src) {
         m.Overwrite(src->mat);
-        m.Translate(x, y, -z);
-        x = m.grid[3][0];
-        y = m.grid[3][1];
-        z = -m.grid[3][2];
+        CarryPoint(m, x, y, z);
     }
     if (dest) {
         InverseWorldTransform(dest, true, m);
-        m.Translate(x, y, -z);
-        x = m.grid[3][0];
-        y = m.grid[3][1];
-        z = -m.grid[3][2];
+        CarryPoint(m, x, y, z);
     }
     tformed_x = x;
     tformed_y = y;
@@ -390,23 +394,17 @@ int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) 
 }
 
 int TEntity::TFormVector(float x, float y, float z, TEntity* src, TEntity* dest) {
-    TMatrix& m = tform_vector_scratch;
+    TMatrix m;
     if (src) {
         m.Overwrite(src->mat);
         m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0;
         m.grid[0][3] = m.grid[1][3] = m.grid[2][3] = 0;
         m.grid[3][3] = 1;
-        m.Translate(x, y, -z);
-        x = m.grid[3][0];
-        y = m.grid[3][1];
-        z = -m.grid[3][2];
+        CarryPoint(m, x, y, z);
     }
     if (dest) {
         InverseWorldTransform(dest, false, m);
-        m.Translate(x, y, -z);
-        x = m.grid[3][0];
-        y = m.grid[3][1];
-        z = -m.grid[3][2];
+        CarryPoint(m, x, y, z);
     }
     tformed_x = x;
     tformed_y = y;
@@ -501,11 +499,5 @@ void TEntity::CopyBaseEntity(TEntity* copy, TEntity* new_parent, bool copy_colli
         copy->JoinCollisionLists();
     }
 
-    if (new_parent) {
-        copy->mat.Overwrite(new_parent->mat);
-        copy->UpdateMat(0);
-    } else {
-        copy->UpdateMat(1);
-    }
-    UpdateChildren(copy);
+    copy->RefreshTransform();
 }

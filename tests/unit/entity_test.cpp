@@ -319,6 +319,9 @@ TEST_F(EntityTest, ReparentingKeepsWorldOrLocalValues) {
     TPivot* e = CreatePivot();
     PositionEntity(e, 1, 2, 3);
     RotateEntity(e, 10, 20, 30);
+    TPivot* child = CreatePivot(e);
+    PositionEntity(child, 0, 1, 5);
+    const float child_world[3] = {EntityX(child, 1), EntityY(child, 1), EntityZ(child, 1)};
 
     EntityParent(e, p, 1);
     EXPECT_EQ(GetParent(e), p);
@@ -328,6 +331,13 @@ TEST_F(EntityTest, ReparentingKeepsWorldOrLocalValues) {
     EXPECT_NEAR(EntityPitch(e, 1), 10, 1e-3);
     EXPECT_NEAR(EntityYaw(e, 1), 20, 1e-3);
     EXPECT_NEAR(EntityRoll(e, 1), 30, 1e-3);
+    EXPECT_FLOAT_EQ(e->EntityScaleX(0), 0.5f);  // the global scale stays 1
+    EXPECT_FLOAT_EQ(e->EntityScaleZ(1), 1.0f);
+    // The descendants follow: the child stays where it was in the world.
+    EXPECT_NEAR(EntityX(child, 1), child_world[0], 1e-4);
+    EXPECT_NEAR(EntityY(child, 1), child_world[1], 1e-4);
+    EXPECT_NEAR(EntityZ(child, 1), child_world[2], 1e-4);
+    FreeEntity(child);
 
     EntityParent(e, nullptr, 0);  // back to a root, still in place
     EXPECT_EQ(GetParent(e), nullptr);
