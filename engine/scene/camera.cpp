@@ -8,6 +8,32 @@
 #include "engine/scene/light.h"
 #include "platform/gl.h"
 
+namespace {
+
+// The six normalised clip planes of a projection and a modelview matrix, both
+// in OpenGL's column-major layout.
+void FrustumPlanes(const float (&proj)[16], const float (&modl)[16], float (&frustum)[6][4]) {
+    float clip[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            clip[4 * r + c] = modl[4 * r] * proj[c] + modl[4 * r + 1] * proj[4 + c] +
+                              modl[4 * r + 2] * proj[8 + c] + modl[4 * r + 3] * proj[12 + c];
+
+    // Row k of the clip matrix (in mathematical terms) is clip[k], clip[4+k],
+    // clip[8+k], clip[12+k]; each plane is row 3 plus or minus row 0, 1 or 2.
+    const int axis[6] = {0, 0, 1, 1, 2, 2};
+    const float sign[6] = {-1, 1, 1, -1, -1, 1};
+    for (int p = 0; p < 6; ++p) {
+        float* plane = frustum[p];
+        for (int i = 0; i < 4; ++i) plane[i] = clip[4 * i + 3] + sign[p] * clip[4 * i + axis[p]];
+        const float length = static_cast<float>(
+            SquareRoot(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]));
+        for (int i = 0; i < 4; ++i) plane[i] /= length;
+    }
+}
+
+}  // namespace
+
 TCamera* TCamera::CreateCamera(TEntity* parent) {
     Ref<TCamera> cam(new TCamera);
     cam->CameraViewport(0, 0, TGlobal::graphics_width, TGlobal::graphics_height);
@@ -147,10 +173,17 @@ int TCamera::Update() {
     const TMatrix view = mat.Inverse();
     glLoadMatrixf(view.Data());
 
-    glGetDoublev(GL_MODELVIEW_MATRIX, mod_mat);
+    // The modelview matrix is the one just loaded, so only the projection
+    // (made by OpenGL) is read back, and the planes come from these copies.
     glGetDoublev(GL_PROJECTION_MATRIX, proj_mat);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    ExtractFrustum();
+    float proj[16], modl[16];
+    for (int i = 0; i < 16; ++i) {
+        mod_mat[i] = view.Data()[i];
+        proj[i] = static_cast<float>(proj_mat[i]);
+        modl[i] = view.Data()[i];
+    }
+    FrustumPlanes(proj, modl, frustum);
 
     // The light walk that follows this camera numbers its lights from the
     // start, whatever lights came and went since the last frame.
@@ -197,24 +230,7 @@ int TCamera::ExtractFrustum() {
     float modl[16];
     glGetFloatv(GL_PROJECTION_MATRIX, proj);
     glGetFloatv(GL_MODELVIEW_MATRIX, modl);
-
-    float clip[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            clip[4 * r + c] = modl[4 * r] * proj[c] + modl[4 * r + 1] * proj[4 + c] +
-                              modl[4 * r + 2] * proj[8 + c] + modl[4 * r + 3] * proj[12 + c];
-
-    // Row k of the clip matrix (in mathematical terms) is clip[k], clip[4+k],
-    // clip[8+k], clip[12+k]; each plane is row 3 plus or minus row 0, 1 or 2.
-    const int axis[6] = {0, 0, 1, 1, 2, 2};
-    const float sign[6] = {-1, 1, 1, -1, -1, 1};
-    for (int p = 0; p < 6; ++p) {
-        float* plane = frustum[p];
-        for (int i = 0; i < 4; ++i) plane[i] = clip[4 * i + 3] + sign[p] * clip[4 * i + axis[p]];
-        const float length = static_cast<float>(
-            SquareRoot(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]));
-        for (int i = 0; i < 4; ++i) plane[i] /= length;
-    }
+    FrustumPlanes(proj, modl, frustum);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/commands/appearance_commands.h"
 #include "engine/commands/camera_commands.h"
@@ -119,6 +120,20 @@ TEST_F(CameraTest, ViewportScissorAndViewMatrix) {
             for (int k = 0; k < 4; ++k) sum += cam->mod_mat[4 * k + r] * cam->mat.grid[c][k];
             EXPECT_NEAR(sum, r == c ? 1 : 0, 1e-5) << c << "," << r;
         }
+    // What Update saves is exactly what OpenGL holds, and its planes are
+    // those ExtractFrustum finds from the OpenGL matrices.
+    double gl_modelview[16], gl_projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, gl_modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, gl_projection);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(cam->mod_mat[i], gl_modelview[i]) << i;
+        EXPECT_EQ(cam->proj_mat[i], gl_projection[i]) << i;
+    }
+    float saved[6][4];
+    std::memcpy(saved, cam->frustum, sizeof saved);
+    cam->ExtractFrustum();
+    for (int p = 0; p < 6; ++p)
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(cam->frustum[p][i], saved[p][i]) << p << "," << i;
     EXPECT_EQ(DrainGLErrors(), "");
 }
 
