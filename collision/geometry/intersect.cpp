@@ -7,11 +7,9 @@
 
 namespace {
 
-constexpr int kLeafCapacity = 16;
-
 // The current leaf of the first tree, placed by the frame, and the current
 // triangle of the second.
-Vec3 placed_leaf[kLeafCapacity * 3];
+Vec3 placed_leaf[kLeafSize * 3];
 Vec3 other_triangle[3];
 
 }  // namespace
@@ -59,7 +57,7 @@ bool tree_intersects_tree(const TriangleTree* tree, const TriangleTree* other, c
             if (placed_count < 0) {
                 placed_count = 0;
                 for (int32_t id : a->ids) {
-                    if (placed_count == kLeafCapacity) break;
+                    if (placed_count == kLeafSize) break;
                     const TriangleRecord& rec = tree->triangles[size_t(id)];
                     Vec3* slot = placed_leaf + placed_count * 3;
                     slot[0] = frame_apply(frame, tree->vertices[size_t(rec.corner0)]);

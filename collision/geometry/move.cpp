@@ -64,8 +64,6 @@ bool sweep_box_target(const Segment& segment, float radius, const Frame& frame,
 // the sheared box the scaling makes of it, where a box-space sweep is not.
 bool sweep_scaled_box_target(const Segment& segment, float radius, const Frame& frame,
                              const MoveState& state, float y_scale, SweepHit& hit) {
-    static constexpr int faces[6][4] = {{2, 3, 1, 0}, {3, 7, 5, 1}, {7, 6, 4, 5},
-                                        {6, 2, 0, 4}, {6, 7, 3, 2}, {0, 1, 5, 4}};
     Vec3 axes[3];
     if (!orthonormal_axes(frame.basis, axes)) return false;
     Frame* placed = frame_take();
@@ -81,7 +79,7 @@ bool sweep_scaled_box_target(const Segment& segment, float radius, const Frame& 
     Vec3 corners[8];
     for (int n = 0; n < 8; ++n) corners[n] = frame_apply(*placed, bounds_corner(box, n));
     bool result = false;
-    for (const auto& row : faces) {
+    for (const auto& row : box_faces) {
         const Vec3& p0 = corners[row[0]];
         const Vec3& p1 = corners[row[mirrored ? 3 : 1]];
         const Vec3& p2 = corners[row[2]];

@@ -73,17 +73,6 @@ bool sweep_face(SweepHit& hit, const Segment& seg, float r, const Vec3* corners,
     return result;
 }
 
-// Corner numbers of each box face, going once around it so that
-// (p1 - p0) x (p2 - p0) points out of a box whose max lies above its min.
-constexpr int box_faces[6][4] = {
-    {2, 3, 1, 0},  // z = min.z
-    {3, 7, 5, 1},  // x = max.x
-    {7, 6, 4, 5},  // z = max.z
-    {6, 2, 0, 4},  // x = min.x
-    {6, 7, 3, 2},  // y = max.y
-    {0, 1, 5, 4},  // y = min.y
-};
-
 }  // namespace
 
 bool hit_accept(SweepHit& hit, const Segment& seg, float t, Vec3 n) {

@@ -91,6 +91,21 @@ inline Vec3 bounds_corner(const Bounds& b, int n) {
     return {(n & 1) ? b.max.x : b.min.x, (n & 2) ? b.max.y : b.min.y, (n & 4) ? b.max.z : b.min.z};
 }
 
+// Corner numbers (as bounds_corner counts them) of each box face, going once
+// around it so that (p1 - p0) x (p2 - p0) points out of a box whose max lies
+// above its min.
+inline constexpr int box_faces[6][4] = {
+    {2, 3, 1, 0},  // z = min.z
+    {3, 7, 5, 1},  // x = max.x
+    {7, 6, 4, 5},  // z = max.z
+    {6, 2, 0, 4},  // x = min.x
+    {6, 7, 3, 2},  // y = max.y
+    {0, 1, 5, 4},  // y = min.y
+};
+
+// The most triangles a leaf of a triangle tree holds.
+inline constexpr int kLeafSize = 16;
+
 // The Bounds of the 8 corners of `b` mapped by `f`, corner 0 first.
 inline Bounds bounds_mapped(const Bounds& b, const Frame& f) {
     Bounds out = bounds_empty();

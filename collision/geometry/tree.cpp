@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr size_t kLeafSize = 16;
-
 // Centre of each triangle during a build, by triangle id. Kept between builds
 // so a rebuild reuses its storage.
 std::vector<Vec3>& tree_centres() {
@@ -48,7 +46,7 @@ bool centre_less(float a, float b) {
 }
 
 std::unique_ptr<TreeNode> tree_build_node(TriangleTree& tree, std::vector<int32_t> ids) {
-    if (ids.size() <= kLeafSize) return tree_make_leaf(tree, std::move(ids));
+    if (ids.size() <= size_t(kLeafSize)) return tree_make_leaf(tree, std::move(ids));
     auto node = std::make_unique<TreeNode>();
     node->box = triangle_list_bounds(tree, ids);
     float ex = node->box.max.x - node->box.min.x;
