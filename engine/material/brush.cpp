@@ -53,7 +53,6 @@ void TBrush::SetTextureSlot(TTexture* texture, int frame, int index) {
     if (index < 0 || index >= kMaxTextures) return;
     tex[static_cast<std::size_t>(index)] = texture;
     if (index + 1 > no_texs) no_texs = index + 1;
-    if (frame < 0) frame = 0;
     // A null texture has no frames to clamp against: the frame only needs to
     // be a valid index.
     if (texture && frame > texture->no_frames - 1) frame = texture->no_frames - 1;
