@@ -161,6 +161,8 @@ const std::vector<Ref<TMesh>>& TRenderList::Meshes() {
     if (ordered_valid_) return ordered_;
     ordered_.clear();
     stack_.clear();
+    // The tree's depth changes from frame to frame; its size bounds it.
+    stack_.reserve(nodes_.size());
     int t = root_;
     while (t >= 0 || !stack_.empty()) {
         while (t >= 0) {
