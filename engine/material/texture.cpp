@@ -90,6 +90,25 @@ void List(TTexture* t) {
     if (!TTexture::tex_list->Contains(t)) TTexture::tex_list->AddLast(t);
 }
 
+// The texture a create function fills: the one given, or a new one in
+// tex_list (which owns it).
+TTexture* TextureToFill(TTexture* texture) {
+    if (texture) return texture;
+    Ref<TTexture> made(new TTexture);
+    TTexture::tex_list->AddLast(made.get());
+    return made.get();
+}
+
+// Uploads a cell of the texture's image as `frame`, with the mipmap chain the
+// texture's flags ask for.
+void UploadFrame(TTexture* t, int frame, const Ref<TPixmap>& cell) {
+    Ref<TPixmap> level = FitTextureLevel(cell);
+    t->width = level->width;
+    t->height = level->height;
+    glBindTexture(GL_TEXTURE_2D, t->gltex[static_cast<std::size_t>(frame)]);
+    t->no_mipmaps = UploadTextureLevels(GL_TEXTURE_2D, *level, (t->flags & 8) != 0);
+}
+
 // Uploads six faces cut from `strip` at face_width steps; every face square.
 void UploadCube(TTexture* t, const TPixmap& strip, int face_width) {
     t->NewNames(1, GL_TEXTURE_CUBE_MAP);
@@ -143,37 +162,23 @@ int TTexture::FreeTexture() {
 TTexture* TTexture::CreateTexture(int width, int height, int flags, int frames, TTexture* texture) {
     if (flags & kCubeFlag) return CreateCubeMapTexture(width, height, flags, texture);
     RequireGLContext("CreateTexture");
-    if (width <= 0 || height <= 0 || frames <= 0 ||
-        static_cast<long long>(width) * frames > kMaxPixmapPixels) {
-        LogToDebugger("ERROR: Cannot create texture: " + std::to_string(width) + " x " +
-                      std::to_string(height) + " with " + std::to_string(frames) + " frames");
-        return nullptr;
-    }
     // Pixels start zeroed: a blank texture is transparent black, never
     // whatever memory held before.
-    Ref<TPixmap> image = TPixmap::Create(width * frames, height, PF_RGBA8888);
+    Ref<TPixmap> image;
+    if (width > 0 && height > 0 && frames > 0 &&
+        static_cast<long long>(width) * frames <= kMaxPixmapPixels)
+        image = TPixmap::Create(width * frames, height, PF_RGBA8888);
     if (!image) {
         LogToDebugger("ERROR: Cannot create texture: " + std::to_string(width) + " x " +
                       std::to_string(height) + " with " + std::to_string(frames) + " frames");
         return nullptr;
     }
-    Ref<TTexture> fresh;
-    if (!texture) {
-        fresh = Ref<TTexture>(new TTexture);
-        texture = fresh.get();
-        tex_list->AddLast(texture);
-    }
+    texture = TextureToFill(texture);
     texture->pixmap = image;
     texture->flags = flags;
     texture->no_frames = frames;
     texture->NewNames(frames, GL_TEXTURE_2D);
-    for (int k = 0; k < frames; ++k) {
-        Ref<TPixmap> level = FitTextureLevel(image->Window(width * k, 0, width, height));
-        texture->width = level->width;
-        texture->height = level->height;
-        glBindTexture(GL_TEXTURE_2D, texture->gltex[k]);
-        texture->no_mipmaps = UploadTextureLevels(GL_TEXTURE_2D, *level, (flags & 8) != 0);
-    }
+    for (int k = 0; k < frames; ++k) UploadFrame(texture, k, image->Window(width * k, 0, width, height));
     return texture;
 }
 
@@ -215,17 +220,13 @@ TTexture* TTexture::LoadAnimTexture(const std::string& file, int flags, int fram
     t->no_frames = frame_count;
     t->NewNames(frame_count, GL_TEXTURE_2D);
     for (int j = 0; j < frame_count; ++j) {
-        Ref<TPixmap> level = FitTextureLevel(image.Window(column * fw, row * fh, fw, fh));
+        UploadFrame(t, j, image.Window(column * fw, row * fh, fw, fh));
         // Frames past the last row start again at the top rather than read
         // beyond the image.
         if (++column == columns) {
             column = 0;
             if (++row == rows) row = 0;
         }
-        t->width = level->width;
-        t->height = level->height;
-        glBindTexture(GL_TEXTURE_2D, t->gltex[j]);
-        t->no_mipmaps = UploadTextureLevels(GL_TEXTURE_2D, *level, (t->flags & 8) != 0);
     }
     return t;
 }
@@ -240,12 +241,7 @@ TTexture* TTexture::CreateCubeMapTexture(int width, int height, int flags, TText
                       std::to_string(height));
         return nullptr;
     }
-    Ref<TTexture> fresh;
-    if (!texture) {
-        fresh = Ref<TTexture>(new TTexture);
-        texture = fresh.get();
-        tex_list->AddLast(texture);
-    }
+    texture = TextureToFill(texture);
     texture->pixmap = image;
     texture->flags = flags;
     UploadCube(texture, *image, width);
