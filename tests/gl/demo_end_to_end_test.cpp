@@ -1,8 +1,10 @@
 // The demonstration program from the outside: started in a folder holding the
-// sample media, driven with xdotool on the test's X display, pictured with
-// xwd, ended with Escape.
+// sample media on an X server of the test's own (other tests' windows on a
+// shared display would take its keys and cover its picture), driven with
+// xdotool, pictured with xwd, ended with Escape.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,9 +29,51 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// An Xvfb server on a free display number, for the life of the object.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c;
+        while (pid_ > 0 && poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~PrivateDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // ":N", or "" when the server did not start.
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+std::string display_name;  // the display every command below talks to
+
+// Runs a shell command on that display and returns what it printed.
 std::string Shell(const std::string& command) {
     std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
+    if (FILE* p = popen(("DISPLAY=" + display_name + " " + command).c_str(), "r")) {
         char buffer[4096];
         size_t got;
         while ((got = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, got);
@@ -119,7 +163,9 @@ void HoldKey(const char* key, std::chrono::milliseconds time) {
 }
 
 TEST(DemoEndToEnd, ShowsTheTexturedSceneMovesWithTheArrowsAndEndsOnEscape) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    PrivateDisplay display;
+    ASSERT_NE(display.name(), "") << "Xvfb did not start (scripts/install-deps)";
+    display_name = display.name();
     const std::string program = DemoProgram();
     ASSERT_TRUE(fs::exists(program)) << program << " is not built";
     ASSERT_NE(Shell("command -v xdotool"), "") << "xdotool is missing (scripts/install-deps)";
@@ -137,6 +183,7 @@ TEST(DemoEndToEnd, ShowsTheTexturedSceneMovesWithTheArrowsAndEndsOnEscape) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (chdir(media.dir().c_str()) != 0) _exit(127);
+        setenv("DISPLAY", display_name.c_str(), 1);
         setenv("TMPDIR", tmp.c_str(), 1);
         // The program ends at once without freeing anything, by design; in a
         // sanitizer build its exit must not be read as a leak report.
