@@ -390,4 +390,118 @@ TEST_F(RenderDrawTest, AnimatedCopiesGiveEachSurfaceItsPositions) {
     }
 }
 
+// How the entity brush and the surface brush merge, read back from the state
+// the draw leaves: blend function, specular, material alpha, culling and the
+// light-model ambient.
+TEST_F(RenderDrawTest, EntityAndSurfaceBrushesMerge) {
+    struct Case {
+        const char* what;
+        int entity_blend, surface_blend;
+        float entity_shine, surface_shine, fade_alpha;
+        int entity_fx, surface_fx;
+        GLint dst;
+        float specular, alpha;
+        bool culled, full_bright;
+    };
+    const Case cases[] = {
+        {"surface blend when the entity has none", 0, 3, 0, 0.5f, 0, 0, 0, GL_ONE, 0.5f, 1, true, false},
+        {"entity blend wins", 2, 3, 0.5f, 0, 0, 0, 0, GL_ZERO, 0.5f, 1, true, false},
+        {"both shines", 1, 0, 0.5f, 0.5f, 0, 0, 0, GL_ONE_MINUS_SRC_ALPHA, 0.25f, 1, true, false},
+        {"fading", 0, 0, 0, 0, 0.25f, 0, 0, GL_ONE_MINUS_SRC_ALPHA, 0, 0.75f, true, false},
+        {"effects add up", 0, 0, 0, 0, 0, 1, 16, GL_ONE_MINUS_SRC_ALPHA, 0, 1, false, true},
+    };
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* s = AddSquare(mesh, 0, 0, 10, 1);
+    for (const Case& k : cases) {
+        mesh->brush->blend = k.entity_blend;
+        s->brush->blend = k.surface_blend;
+        mesh->brush->shine = k.entity_shine;
+        s->brush->shine = k.surface_shine;
+        mesh->fade_alpha = k.fade_alpha;
+        mesh->brush->fx = k.entity_fx;
+        s->brush->fx = k.surface_fx;
+        RenderWorld();
+        GLint dst = 0;
+        glGetIntegerv(GL_BLEND_DST, &dst);
+        EXPECT_EQ(dst, k.dst) << k.what;
+        GLfloat specular[4], diffuse[4], ambient[4];
+        glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        EXPECT_FLOAT_EQ(specular[0], k.specular) << k.what;
+        EXPECT_FLOAT_EQ(diffuse[3], k.alpha) << k.what;
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE), k.culled ? GL_TRUE : GL_FALSE) << k.what;
+        EXPECT_FLOAT_EQ(ambient[0], k.full_bright ? 1 : TGlobal::ambient_red) << k.what;
+    }
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
+// Slot 0 comes from the entity brush (with its frame), slot 1 from the
+// surface brush (with the surface brush's frame); both modulate white.
+TEST_F(RenderDrawTest, TextureSlotsComeFromEitherBrush) {
+    TTexture::ClearTextureFilters();
+    TTexture* two_frames = TTexture::CreateTexture(4, 4, 1, 2, nullptr);
+    const unsigned char frame_colours[2][3] = {{255, 255, 255}, {255, 128, 255}};
+    for (int f = 0; f < 2; ++f) {
+        std::vector<unsigned char> texels(4 * 4 * 4, 255);
+        for (size_t i = 0; i < texels.size(); i += 4)
+            for (int c = 0; c < 3; ++c) texels[i + c] = frame_colours[f][c];
+        glBindTexture(GL_TEXTURE_2D, two_frames->gltex[f]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    TTexture* yellow = SolidTexture(1, 255, 255, 0, 255);
+    TTexture* cyan = SolidTexture(1, 0, 255, 255, 255);
+
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* s = AddSquare(mesh, 0, 0, 10, 2);
+    EntityFX(mesh, 1);
+    mesh->brush->BrushTexture(yellow, 0, 0);
+    s->brush->BrushTexture(cyan, 0, 0);          // hidden by the entity's slot 0
+    s->brush->BrushTexture(two_frames, 1, 1);    // frame 1 of the surface brush
+    RenderWorld();
+    EXPECT_EQ(DrainGLErrors(), "");
+    // yellow x (255, 128, 255)
+    EXPECT_TRUE(Near(ReadPixel(320, 240), 255, 128, 0)) << testing::PrintToString(ReadPixel(320, 240));
+}
+
+// The texture matrix moves the coordinates, and a texture reading set 1
+// takes that set's coordinates.
+TEST_F(RenderDrawTest, TextureMatrixAndCoordinateSet) {
+    TTexture::ClearTextureFilters();
+    TTexture* halves = TTexture::CreateTexture(8, 1, 1, 1, nullptr);
+    unsigned char texels[8 * 4];  // four red texels, then four green
+    for (int i = 0; i < 8; ++i) {
+        texels[4 * i] = i < 4 ? 255 : 0;
+        texels[4 * i + 1] = i < 4 ? 0 : 255;
+        texels[4 * i + 2] = 0;
+        texels[4 * i + 3] = 255;
+    }
+    glBindTexture(GL_TEXTURE_2D, halves->gltex[0]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    halves->blend = 1;
+
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* s = AddSquare(mesh, 0, 0, 10, 2);
+    for (int v = 0; v < 4; ++v) s->VertexTexCoords(v, 1 - s->VertexU(v, 0), 0, 0, 1);  // mirrored
+    EntityFX(mesh, 1);
+    EntityTexture(mesh, halves, 0, 0);
+    const int left = PixelX(-1, 10), right = PixelX(1, 10);  // u 0.25 and 0.75
+    struct Case {
+        const char* what;
+        float u_pos;
+        int coords;
+        bool red_left;
+    };
+    for (const Case& k : {Case{"plain", 0, 0, true}, Case{"moved half a texture", 0.5f, 0, false},
+                          Case{"mirrored set 1", 0, 1, false}}) {
+        halves->u_pos = k.u_pos;
+        halves->coords = k.coords;
+        RenderWorld();
+        EXPECT_TRUE(Near(ReadPixel(left, 240), k.red_left ? 255 : 0, k.red_left ? 0 : 255, 0)) << k.what;
+        EXPECT_TRUE(Near(ReadPixel(right, 240), k.red_left ? 0 : 255, k.red_left ? 255 : 0, 0)) << k.what;
+    }
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
 }  // namespace
