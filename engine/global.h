@@ -61,6 +61,13 @@ public:
     static int UpdateSprites(TCamera* cam, const std::vector<Ref<TMesh>>& meshes);
     // ---- end of frame rendering ----
 
+    // ---- world update (engine/animation/world_update.cpp) ----
+    // The collision pass, then one animation step of every entity in
+    // entity_list: a sequence advances its own anim_speed times the given
+    // speed, MD2 playback its md2_speed (not scaled).
+    static int UpdateWorld(float anim_speed = 1);
+    // ---- end of world update ----
+
     // Saves and restores the state of the window's 2D layer on the OpenGL
     // attribute and matrix stacks (shared with TQuarn2D).
     static void PushGLState();

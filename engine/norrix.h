@@ -36,3 +36,4 @@
 #include "engine/commands/mesh_commands.h"
 #include "engine/commands/surface_commands.h"
 #include "engine/commands/render_commands.h"
+#include "engine/commands/animation_commands.h"

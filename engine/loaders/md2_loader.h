@@ -98,9 +98,9 @@ private:
     // Raises a RuntimeError when the header's counts or blocks do not fit the
     // bytes present.
     void CheckHeader();
-    // Raises a RuntimeError when a triangle names a vertex or a texture
+    // Raises a RuntimeError when triangle t names a vertex or a texture
     // coordinate that does not exist.
-    void CheckTriangles();
+    void CheckTriangle(int t, const TMD2Triangle& tri) const;
     [[noreturn]] void Fail(const std::string& why) const;
 };
 

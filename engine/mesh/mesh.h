@@ -59,6 +59,19 @@ public:
     // surfaces, brushes and the collision tree may be shared and stay.
     int FreeEntity() override;
 
+    // ---- MD2 keyframe meshes (engine/loaders/md2_mesh.cpp) ----
+    // TMD2Loader::LoadMD2(file).
+    static TMesh* LoadMD2(const std::string& file);
+    // Poses the first surface of surf_list between keyframe trunc(md2_time)
+    // and the next, by the fraction of md2_time; keyframes outside the mesh's
+    // frames are taken as frame 0. Does nothing without keyframes.
+    virtual int SetMD2Frame();
+    // a + t x (b - a).
+    virtual float Interpolate(float a, float b, float t);
+    // Keyframe surface n counted from 1; null outside 1..count.
+    virtual TSurface* Getmd2Surface(int n);
+    // ---- end of MD2 keyframe meshes ----
+
     // ---- construction (class name "Mesh", attached under parent) ----
 
     static TMesh* CreateMesh(TEntity* parent = nullptr);

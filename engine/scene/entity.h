@@ -185,6 +185,38 @@ public:
     // mat.grid[row][col] as stored; 0 outside 0 to 3.
     virtual float GetMatElement(int row, int col);
 
+    // ---- animation playback (engine/animation/entity_animation.cpp) ----
+    // These only set fields; UpdateWorld and SetAnimTime pose. A sequence
+    // number must name a sequence (0 to no_seqs), else a RuntimeError is
+    // raised.
+
+    // mode 0 stop, 1 loop, 2 ping-pong, 3 once; trans > 1 blends over
+    // trans - 1 updates from the current pose to the sequence's start.
+    virtual int Animate(int mode = 1, float speed = 1, int seq = 0, int trans = 0);
+    // Stops playback and poses at `time` frames from the sequence's first
+    // frame, wrapped into the sequence.
+    virtual int SetAnimTime(float time, int seq = 0);
+    // Appends the sequence first..last, counted from sequence seq's first
+    // frame (absolute for seq 0); returns its number.
+    virtual int ExtractAnimSeq(int first, int last, int seq = 0);
+    virtual int AnimSeq();
+    virtual int AnimLength();
+    virtual float AnimTime();
+    virtual int Animating();
+    // MD2 keyframe playback; end -1 means md2_framenumber.
+    virtual int AnimateMD2(int mode = 1, float speed = 1, int start = 0, int end = -1,
+                           float transition = 0);
+    // Plays the range MD2DefineAnimation numbered n (from 0) at md2_speed.
+    // A number past the last range raises "AnimNr is higher than the
+    // defined animations!"
+    virtual int MD2SetAnimation(int n, int mode = 1);
+    virtual int MD2DefineAnimation(int start, int end);
+    virtual int MD2AnimSpeed(float speed);
+    virtual float MD2AnimTime();
+    virtual int MD2AnimLength();
+    virtual unsigned char MD2Animating();
+    // ---- end of animation playback ----
+
     // ---- hierarchy ----
 
     // Re-parents; glob == 1 keeps the world transform. A parent that is the

@@ -1,0 +1,218 @@
+#include "engine/loaders/md2_loader.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/commands/mesh_commands.h"
+#include "engine/loaders/md2_normals.h"
+#include "engine/mesh/mesh.h"
+#include "engine/mesh/surface.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/file.h"
+#include "platform/output.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kHeaderBytes = TMD2Loader::kHeaderInts * 4;
+constexpr int kFrameHeadBytes = 6 * 4 + 16;  // scale, translation, name
+constexpr int kVertexBytes = 4;
+constexpr int kTriangleBytes = 12;
+constexpr int kTexCoordBytes = 4;
+
+}  // namespace
+
+TMesh* TMD2Loader::LoadMD2(const std::string& url) {
+    const int start = MillisecondTimer();
+    TMD2Loader loader;
+    loader.file_name = url;
+    if (PathKind(url) == 0) ThrowRuntimeException("File does not exist!");
+    loader.File = OpenBinaryStream("littleendian::" + url, 1, 1);
+    if (!loader.File) loader.Fail("it cannot be opened for reading and writing");
+
+    loader.GetHeader();
+    loader.CheckHeader();
+    loader.TrisIndices.resize(static_cast<size_t>(loader.Header[kNumTriangles]));
+    loader.TEXCoords.resize(static_cast<size_t>(loader.Header[kNumTexCoords]));
+    loader.Frames.resize(static_cast<size_t>(loader.Header[kNumFrames]));
+    loader.GetFrames();
+    loader.GetTriangles();
+    loader.GetTexCoords();
+
+    // Everything is read and checked before the mesh exists, so a bad file
+    // leaves nothing behind in the entity list.
+    loader.Mesh = CreateMesh(nullptr);
+    loader.BuildMesh();
+    loader.Mesh->md2_framenumber = loader.Header[kNumFrames];
+    WriteConsoleLine("Loading Time: " + StringFromInt(MillisecondTimer() - start));
+    return loader.Mesh;
+}
+
+void TMD2Loader::Fail(const std::string& why) const {
+    ThrowRuntimeException("LoadMD2: cannot read '" + file_name + "': " + why);
+}
+
+int TMD2Loader::GetHeader() {
+    File->Seek(0);
+    for (int& value : Header) value = File->ReadInt();
+    return 0;
+}
+
+void TMD2Loader::CheckHeader() {
+    const int64_t size = File->Size();
+    if (size < kHeaderBytes) Fail("shorter than the 68-byte header");
+    const int verts = Header[kNumVertices];
+    const int tex_coords = Header[kNumTexCoords];
+    const int tris = Header[kNumTriangles];
+    const int frames = Header[kNumFrames];
+    if (verts < 0 || tex_coords < 0 || tris < 0 || frames < 0)
+        Fail("negative count in the header");
+    if (frames == 0) Fail("no frames");
+    if (tex_coords > 0 && (Header[kSkinWidth] <= 0 || Header[kSkinHeight] <= 0))
+        Fail("skin size " + StringFromInt(Header[kSkinWidth]) + " x " +
+             StringFromInt(Header[kSkinHeight]));
+
+    auto check_block = [&](const char* what, int offset, int64_t count, int64_t entry_bytes) {
+        if (count == 0) return;
+        // Divided rather than multiplied: count x entry_bytes can pass 64 bits.
+        if (offset < 0 || offset > size || count > (size - offset) / entry_bytes)
+            Fail(std::string(what) + " block at " + StringFromInt(offset) + " runs past the end (" +
+                 StringFromInt(static_cast<int>(size)) + " bytes)");
+    };
+    check_block("frame", Header[kOffsetFrames], frames,
+                kFrameHeadBytes + int64_t{verts} * kVertexBytes);
+    check_block("triangle", Header[kOffsetTriangles], tris, kTriangleBytes);
+    check_block("texture-coordinate", Header[kOffsetTexCoords], tex_coords, kTexCoordBytes);
+}
+
+int TMD2Loader::GetFrames() {
+    File->Seek(Header[kOffsetFrames]);
+    const int verts = Header[kNumVertices];
+    for (size_t f = 0; f < Frames.size(); ++f) {
+        TMD2Frame& frame = Frames[f];
+        for (float& s : frame.Scale) s = File->ReadFloat();
+        for (float& t : frame.Trans) t = File->ReadFloat();
+        frame.Name = File->ReadString(16);
+        frame.Vertices.resize(static_cast<size_t>(verts));
+        for (int v = 0; v < verts; ++v) {
+            TMD2Vertex& vertex = frame.Vertices[static_cast<size_t>(v)];
+            for (int k = 0; k < 3; ++k)
+                vertex.Vertices[k] = static_cast<float>(File->ReadByte()) * frame.Scale[k] +
+                                     frame.Trans[k];
+            const int normal = File->ReadByte();
+            if (normal >= kMd2NormalCount)
+                Fail("frame " + StringFromInt(static_cast<int>(f)) + " vertex " +
+                     StringFromInt(v) + " names normal " + StringFromInt(normal) + " of " +
+                     StringFromInt(kMd2NormalCount));
+            vertex.NormalIndex = static_cast<unsigned char>(normal);
+        }
+    }
+    return 0;
+}
+
+void TMD2Loader::CheckTriangle(int t, const TMD2Triangle& tri) const {
+    for (int k = 0; k < 3; ++k) {
+        if (tri.VIndex[k] >= Header[kNumVertices])
+            Fail("triangle " + StringFromInt(t) + " names vertex " + StringFromInt(tri.VIndex[k]) +
+                 " of " + StringFromInt(Header[kNumVertices]));
+        if (tri.TIndex[k] >= Header[kNumTexCoords])
+            Fail("triangle " + StringFromInt(t) + " names texture coordinate " +
+                 StringFromInt(tri.TIndex[k]) + " of " + StringFromInt(Header[kNumTexCoords]));
+    }
+}
+
+int TMD2Loader::GetTriangles() {
+    File->Seek(Header[kOffsetTriangles]);
+    for (size_t t = 0; t < TrisIndices.size(); ++t) {
+        TMD2Triangle& tri = TrisIndices[t];
+        for (uint16_t& v : tri.VIndex) v = static_cast<uint16_t>(File->ReadShort());
+        for (uint16_t& i : tri.TIndex) i = static_cast<uint16_t>(File->ReadShort());
+        CheckTriangle(static_cast<int>(t), tri);
+        WriteConsoleLine(StringFromInt(tri.VIndex[0]) + " : " + StringFromInt(tri.VIndex[1]) +
+                         " : " + StringFromInt(tri.VIndex[2]));
+    }
+    return 0;
+}
+
+int TMD2Loader::GetTexCoords() {
+    File->Seek(Header[kOffsetTexCoords]);
+    const float width = static_cast<float>(Header[kSkinWidth]);
+    const float height = static_cast<float>(Header[kSkinHeight]);
+    for (TMD2TexCoords& tc : TEXCoords) {
+        tc.U = static_cast<float>(File->ReadShort()) / width;
+        tc.V = static_cast<float>(File->ReadShort()) / height;
+    }
+    return 0;
+}
+
+namespace {
+
+// Texture coordinates, then the triangles with their corners in the order
+// the surface expects. A vertex shared by triangles with different
+// coordinates keeps the last one's.
+int AddTriangles(TSurface* surf, const std::vector<TMD2Triangle>& tris,
+                 const std::vector<TMD2TexCoords>& tex_coords) {
+    int added = 0;
+    for (const TMD2Triangle& tri : tris) {
+        for (int k = 0; k < 3; ++k) {
+            const TMD2TexCoords& tc = tex_coords[tri.TIndex[k]];
+            surf->VertexTexCoords(tri.VIndex[k], tc.U, tc.V, 0, 0);
+        }
+        surf->AddTriangle(tri.VIndex[2], tri.VIndex[1], tri.VIndex[0]);
+        ++added;
+    }
+    return added;
+}
+
+}  // namespace
+
+int TMD2Loader::BuildMesh() {
+    const int frames = Header[kNumFrames];
+    Mesh->ismd2 = 1;
+    Mesh->anim_seqs_first[0] = 0;
+    Mesh->anim_seqs_last[0] = frames - 1;
+
+    TSurface* drawn = CreateSurface(Mesh, nullptr);
+    for (const TMD2Vertex& v : Frames[0].Vertices)
+        drawn->AddVertex(v.Vertices[0], v.Vertices[1], v.Vertices[2], 0, 0, 0);
+
+    int added = 0;
+    for (const TMD2Frame& frame : Frames) {
+        Ref<TSurface> key = new TSurface;
+        for (const TMD2Vertex& v : frame.Vertices) {
+            const int id = key->AddVertex(v.Vertices[0], v.Vertices[1], v.Vertices[2], 0, 0, 0);
+            const float* n = &md2_normals[3 * v.NormalIndex];
+            key->VertexNormal(id, n[0], n[1], n[2]);
+        }
+        added += AddTriangles(key.get(), TrisIndices, TEXCoords);
+        Mesh->md2_surfaces.AddLast(key.get());
+    }
+    added += AddTriangles(drawn, TrisIndices, TEXCoords);
+    WriteConsoleLine(StringFromInt(added));
+    return 0;
+}
+
+int TMD2Loader::ShowFrameData() {
+    for (const TMD2Frame& frame : Frames) {
+        WriteConsoleLine("Name  : " + frame.Name);
+        WriteConsoleLine("Scale : " + StringFromFloat(frame.Scale[0]) + "," +
+                         StringFromFloat(frame.Scale[1]) + "," + StringFromFloat(frame.Scale[2]));
+        WriteConsoleLine("Trans : " + StringFromFloat(frame.Trans[0]) + "," +
+                         StringFromFloat(frame.Trans[1]) + "," + StringFromFloat(frame.Trans[2]));
+        WriteConsoleLine("VERTICES : ");
+        for (const TMD2Vertex& v : frame.Vertices)
+            WriteConsoleLine(StringFromFloat(v.Vertices[0]) + "," + StringFromFloat(v.Vertices[1]) +
+                             "," + StringFromFloat(v.Vertices[2]) + "->" +
+                             StringFromInt(v.NormalIndex));
+    }
+    return 0;
+}
+
+std::string BankToString(const std::vector<unsigned char>& bank, int start, int count) {
+    const int64_t first = std::max<int64_t>(start, 0);
+    const int64_t end = std::min<int64_t>(int64_t{start} + count, static_cast<int64_t>(bank.size()));
+    if (first >= end) return "";
+    return std::string(reinterpret_cast<const char*>(bank.data()) + first,
+                       static_cast<size_t>(end - first));
+}
