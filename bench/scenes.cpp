@@ -7,12 +7,15 @@
 namespace bench {
 
 const std::vector<SceneSpec>& AllScenes() {
-    // Frame counts keep each run near a few seconds on llvmpipe.
+    // Frame counts keep each run near a few seconds on llvmpipe. The warm-up
+    // covers about the first second: until then the driver's allocations
+    // have not settled (glibc's mmap threshold still adapting) and a program
+    // that changes much state per draw runs up to 2.5 times slower.
     static const std::vector<SceneSpec> scenes = {
-        {"many-1000", SceneKind::Many, 1000, 64, 64, 20, 300},
-        {"many-5000", SceneKind::Many, 5000, 64, 64, 10, 120},
-        {"many-20000", SceneKind::Many, 20000, 64, 64, 5, 40},
-        {"demo", SceneKind::Demo, static_cast<int>(kDemoModels.size()), 640, 480, 30, 300},
+        {"many-1000", SceneKind::Many, 1000, 64, 64, 100, 300},
+        {"many-5000", SceneKind::Many, 5000, 64, 64, 30, 120},
+        {"many-20000", SceneKind::Many, 20000, 64, 64, 10, 40},
+        {"demo", SceneKind::Demo, static_cast<int>(kDemoModels.size()), 640, 480, 60, 300},
     };
     return scenes;
 }
