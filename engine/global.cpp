@@ -202,7 +202,7 @@ int TGlobal::ClearWorld(int entities, int brushes, int textures) {
     (void)brushes;  // brushes live in no list: they go with their last reference
     if (entities != 0) {
         TEntity::FreeEntities(*TEntity::entity_list);
-        // TODO(collision): TGlobal::ClearCollisions() here once the collision rules exist.
+        ClearCollisions();
         TPick::pick_ent_list->Clear();
         TPick::picked_ent = nullptr;
         TPick::picked_surf = nullptr;

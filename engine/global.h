@@ -38,6 +38,22 @@ public:
     static int AntiAlias(int samples);
     static int Wireframe(int enable);
     static int AmbientLight(float red, float green, float blue);
+
+    // ---- collision rules and the collision pass (collision/) ----
+    // Removes every collision rule.
+    static int ClearCollisions();
+    // Makes or updates the rule for the ordered pair (src_type, des_type):
+    // method 1 sphere, 2 polygon, 3 box; response 1 stop, 2 slide, 3 slide
+    // keeping to the rest of the horizontal move.
+    static int Collisions(int src_type, int des_type, int method, int response);
+    // The collision pass, run first by UpdateWorld: each visible mover of
+    // types 1 to 99, in list order, is swept from its last update's position
+    // to where it is now, records what it hits and stops or slides.
+    static int UpdateCollisions();
+    // 0 when ent's world position is exactly where its last update left it;
+    // `other` plays no part.
+    static int EntityMoved(TEntity* ent, TEntity* other);
+    // ---- end of collision ----
     static int ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
 
     // ---- frame rendering (engine/render/render_world.cpp) ----

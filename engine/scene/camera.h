@@ -61,6 +61,9 @@ public:
     virtual int CameraRange(float near_dist, float far_dist);
     virtual int CameraZoom(float zoom);
     virtual int CameraProjMode(int mode);
+    // Collision and picking: TPick::CameraPick through this camera, with the
+    // window point (x, y) in pixels, y from the top (collision/entity_collision.cpp).
+    virtual TEntity* CameraPick(float x, float y);
     virtual int CameraFogMode(int mode);
     // 0 to 255 each.
     virtual int CameraFogColor(float red, float green, float blue);

@@ -185,6 +185,51 @@ public:
     // mat.grid[row][col] as stored; 0 outside 0 to 3.
     virtual float GetMatElement(int row, int col);
 
+    // ---- Collision and picking ----
+    // (bodies in collision/entity_collision.cpp)
+
+    // Drops the results and takes the world position as the start of the
+    // next collision sweep.
+    virtual int ResetEntity();
+    // ry 0 means ry = rx. As a mover the entity is the ellipsoid (rx, ry, rx);
+    // as a sphere target or sphere pick the sphere of radius rx.
+    virtual int EntityRadius(float rx, float ry = 0);
+    // Lower corner and size, in the entity's own coordinates.
+    virtual int EntityBox(float x, float y, float z, float w, float h, float d);
+    // 0 takes no part; 1 to 99 name a type (others are refused and logged).
+    // Also makes the world position the start of the next sweep. recursive
+    // == 1 gives the whole subtree the type.
+    virtual int EntityType(int type, int recursive = 0);
+    // 0 not pickable, 1 sphere (radius_x), 2 polygon (a mesh's triangles),
+    // 3 box. The obscurer flag is only stored.
+    virtual int EntityPickMode(int mode, int obscurer = 1);
+    // An entity of `type` this one hit in the last update, else a mover of
+    // `type` that hit this one; null when neither.
+    virtual TEntity* EntityCollided(int type);
+    virtual int CountCollisions();
+    // Result i of the last update, counted from 1; 0 or null outside 1 to
+    // CountCollisions. The point is in world coordinates, the normal points
+    // from the target toward the mover, the time is the fraction of that
+    // pass's movement.
+    virtual float CollisionX(int i);
+    virtual float CollisionY(int i);
+    virtual float CollisionZ(int i);
+    virtual float CollisionNX(int i);
+    virtual float CollisionNY(int i);
+    virtual float CollisionNZ(int i);
+    virtual float CollisionTime(int i);
+    virtual TEntity* CollisionEntity(int i);
+    // The hit mesh surface; null for a target hit as a sphere or a box.
+    virtual TSurface* CollisionSurface(int i);
+    virtual int CollisionTriangle(int i);
+    virtual int GetEntityType();
+    // TPick's picks; LinePick and EntityVisible do not involve this entity.
+    virtual TEntity* EntityPick(float range);
+    virtual TEntity* LinePick(float x, float y, float z, float dx, float dy, float dz,
+                              float radius = 0);
+    virtual int EntityVisible(TEntity* src, TEntity* dest);
+    // ---- end of collision and picking ----
+
     // ---- animation playback (engine/animation/entity_animation.cpp) ----
     // These only set fields; UpdateWorld and SetAnimTime pose. A sequence
     // number must name a sequence (0 to no_seqs), else a RuntimeError is
