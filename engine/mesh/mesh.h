@@ -86,6 +86,16 @@ public:
     // Null for segments outside 3..100. solid 1 adds a surface for the base.
     static TMesh* CreateCone(int segments = 8, int solid = 1, TEntity* parent = nullptr);
 
+    // ---- model files (engine/loaders/model_loading.cpp) ----
+    // The hierarchy of a B3D file, whatever its extension; a name ending
+    // ".3ds" reads the ".b3d" file of the same name. Nothing at the path
+    // gives a placeholder cube under parent.
+    static TMesh* LoadAnimMesh(const std::string& file, TEntity* parent = nullptr);
+    // One mesh holding all of the file's geometry, each part's transform
+    // baked into its vertices; the hierarchy read on the way is freed.
+    static TMesh* LoadMesh(const std::string& file, TEntity* parent = nullptr);
+    // ---- end of model files ----
+
     // ---- editing ----
 
     // A new mesh under parent with its own copy of the geometry.

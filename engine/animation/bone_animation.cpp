@@ -1,0 +1,322 @@
+#include "engine/animation/bone_animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/quaternion.h"
+#include "engine/mesh/mesh.h"
+#include "engine/scene/bone.h"
+
+// ---- TAnimationKeys ----
+
+void TAnimationKeys::SetFrames(int n) {
+    frames = n;
+    const size_t size = static_cast<size_t>(n) + 1;
+    flags.assign(size, 0);
+    for (std::vector<float>* a : {&px, &py, &pz, &sx, &sy, &sz, &qw, &qx, &qy, &qz})
+        a->assign(size, 0.0f);
+}
+
+bool TAnimationKeys::HasKey(int frame, int kind) const {
+    return frame >= 0 && static_cast<size_t>(frame) < flags.size() && (flags[frame] & kind) != 0;
+}
+
+TAnimationKeys* TAnimationKeys::Copy() const {
+    auto* copy = new TAnimationKeys;
+    copy->frames = frames;
+    copy->flags = flags;
+    copy->px = px, copy->py = py, copy->pz = pz;
+    copy->sx = sx, copy->sy = sy, copy->sz = sz;
+    copy->qw = qw, copy->qx = qx, copy->qy = qy, copy->qz = qz;
+    return copy;
+}
+
+namespace {
+
+struct Pose {
+    float x = 0, y = 0, z = 0;
+    float w = 0, qx = 0, qy = 0, qz = 0;
+};
+
+// Frames are read only where the arrays hold them; a frame outside holds no key.
+bool Has(const TAnimationKeys* keys, int frame, int kind) {
+    return keys && keys->HasKey(frame, kind);
+}
+
+// The last frame of `keys` (-1 without keys): frames beyond it hold no key,
+// so a search may jump over them without changing what it finds.
+int LastKeyFrame(const TAnimationKeys* keys) {
+    return keys ? static_cast<int>(keys->flags.size()) - 1 : -1;
+}
+
+// The nearest key of `kind` at or before frame f, going back to first and
+// then wrapping once to last; found = false after the second wrap. Frames
+// are counted wide so that ranges reaching the int limits cannot overflow.
+int PreviousKey(const TAnimationKeys* keys, int kind, int f, int first, int last, bool& found) {
+    const long long top = LastKeyFrame(keys);
+    long long i = f;
+    int wraps = 0;
+    found = false;
+    for (;;) {
+        if (i > top && i > first) i = std::max<long long>(top, first);  // no key up there
+        if (i < 0 && i > first) i = first;                               // nor down here
+        if (Has(keys, static_cast<int>(i), kind)) {
+            found = true;
+            return static_cast<int>(i);
+        }
+        if (i <= first) {
+            i = static_cast<long long>(last) + 1;
+            if (++wraps == 2) return 0;
+        }
+        --i;
+    }
+}
+
+// The nearest key of `kind` after frame f, going up to last and then wrapping
+// to first; found = false after the second wrap.
+int NextKey(const TAnimationKeys* keys, int kind, int f, int first, int last, bool& found) {
+    const long long top = LastKeyFrame(keys);
+    long long i = f;
+    int wraps = 0;
+    found = false;
+    for (;;) {
+        if (i >= top && i < last) i = last;                                  // no key up there
+        if (i < -1 && i < last) i = std::min<long long>(-1, last);          // nor down here
+        if (++i > last) {
+            i = first;
+            ++wraps;
+        }
+        if (Has(keys, static_cast<int>(i), kind)) {
+            found = true;
+            return static_cast<int>(i);
+        }
+        if (wraps == 2) return 0;
+    }
+}
+
+// The first key of `kind` in first..last (only first is tried when the range
+// is empty).
+bool FirstKey(const TAnimationKeys* keys, int kind, int first, int last, int& frame) {
+    if (first > last) {
+        frame = first;
+        return Has(keys, first, kind);
+    }
+    const int from = std::max(first, 0);
+    const int to = std::min(last, LastKeyFrame(keys));
+    for (int i = from; i <= to; ++i) {
+        if (Has(keys, i, kind)) {
+            frame = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pose of `bone` at time t in first..last (t already clamped, f = its frame).
+Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
+    const TAnimationKeys* k = bone.keys.get();
+    Pose p;
+
+    bool found_a, found_b;
+    int a = PreviousKey(k, TAnimationKeys::kPosition, f, first, last, found_a);
+    int b = NextKey(k, TAnimationKeys::kPosition, f, first, last, found_b);
+    if (!found_a || !found_b) {
+        p.x = bone.n_px, p.y = bone.n_py, p.z = bone.n_pz;
+    } else {
+        const float d1 = t - static_cast<float>(a);
+        const float d2 = static_cast<float>(b) - t;
+        const float s = d1 + d2;
+        if (s == 0) {
+            p.x = k->px[a], p.y = k->py[a], p.z = k->pz[a];
+        } else {
+            p.x = k->px[a] + (k->px[b] - k->px[a]) / s * d1;
+            p.y = k->py[a] + (k->py[b] - k->py[a]) / s * d1;
+            p.z = k->pz[a] + (k->pz[b] - k->pz[a]) / s * d1;
+        }
+    }
+
+    a = PreviousKey(k, TAnimationKeys::kRotation, f, first, last, found_a);
+    b = NextKey(k, TAnimationKeys::kRotation, f, first, last, found_b);
+    if (!found_a || !found_b) {
+        p.w = bone.n_qw, p.qx = bone.n_qx, p.qy = bone.n_qy, p.qz = bone.n_qz;
+    } else {
+        const float d1 = t - static_cast<float>(a);
+        const float d2 = static_cast<float>(b) - t;
+        const float s = d1 + d2;
+        if (s == 0) {
+            p.w = k->qw[a], p.qx = k->qx[a], p.qy = k->qy[a], p.qz = k->qz[a];
+        } else {
+            TQuaternion::Slerp(k->qw[a], k->qx[a], k->qy[a], k->qz[a], k->qw[b], k->qx[b],
+                               k->qy[b], k->qz[b], p.w, p.qx, p.qy, p.qz, d1 * (1.0f / s));
+        }
+    }
+    return p;
+}
+
+// Rebuilds the bone's local pose, world matrix, mesh-space pose and skinning
+// matrix from position (x, y, z) and rotation q, then moves what hangs on it.
+void PoseBone(TBone& bone, const Pose& p) {
+    bone.mat.LoadIdentity();
+    TQuaternion::QuatToMat(p.w, p.qx, p.qy, p.qz, bone.mat);
+    bone.mat.grid[3][0] = p.x;
+    bone.mat.grid[3][1] = p.y;
+    bone.mat.grid[3][2] = p.z;
+
+    float pitch, yaw, roll;
+    TQuaternion::QuatToEuler(p.w, p.qx, p.qy, p.qz, pitch, yaw, roll);
+    bone.rx = -pitch;
+    bone.ry = yaw;
+    bone.rz = roll;
+    bone.px = p.x;
+    bone.py = p.y;
+    bone.pz = p.z;
+
+    bone.mat2 = bone.mat;
+    if (bone.parent) {
+        TMatrix world = bone.parent->mat;
+        world.Multiply(bone.mat);
+        bone.mat = world;
+        if (auto* up = dynamic_cast<TBone*>(bone.parent)) {
+            TMatrix pose = up->mat2;
+            pose.Multiply(bone.mat2);
+            bone.mat2 = pose;
+        }
+    }
+    bone.tform_mat = bone.mat2;
+    bone.tform_mat.Multiply(bone.inv_mat);
+    if (!bone.child_list.IsEmpty()) TEntity::UpdateChildren(&bone);
+}
+
+TMesh* BoneAnimated(TEntity* ent) {
+    auto* mesh = dynamic_cast<TMesh*>(ent);
+    return mesh && mesh->anim != 0 ? mesh : nullptr;
+}
+
+// out = m . v, the affine transform in column-major order.
+inline void Transform(const TMatrix& m, const float* v, float* out) {
+    const auto& g = m.grid;
+    out[0] = g[0][0] * v[0] + g[1][0] * v[1] + g[2][0] * v[2] + g[3][0];
+    out[1] = g[0][1] * v[0] + g[1][1] * v[1] + g[2][1] * v[2] + g[3][1];
+    out[2] = g[0][2] * v[0] + g[1][2] * v[1] + g[2][2] * v[2] + g[3][2];
+}
+
+}  // namespace
+
+// ---- TAnimation ----
+
+int TAnimation::AnimateMesh(TEntity* ent, float t, int first, int last) {
+    TMesh* mesh = BoneAnimated(ent);
+    if (!mesh) return 0;
+    mesh->anim_render = 1;
+    if (t > static_cast<float>(last)) t = static_cast<float>(last);
+    if (t < static_cast<float>(first) || std::isnan(t)) t = static_cast<float>(first);
+    const int f = static_cast<int>(t);
+
+    for (TBone* bone : mesh->bones) {
+        if (!bone) continue;
+        const Pose p = SamplePose(*bone, t, f, first, last);
+        bone->kx = p.x, bone->ky = p.y, bone->kz = p.z;
+        bone->kqw = p.w, bone->kqx = p.qx, bone->kqy = p.qy, bone->kqz = p.qz;
+        PoseBone(*bone, p);
+    }
+    return VertexDeform(mesh);
+}
+
+int TAnimation::AnimateMesh2(TEntity* ent, float blend, int first, int last) {
+    TMesh* mesh = BoneAnimated(ent);
+    if (!mesh) return 0;
+    mesh->anim_render = 1;
+    const float s = blend + (1.0f - blend);
+
+    for (TBone* bone : mesh->bones) {
+        if (!bone) continue;
+        const TAnimationKeys* k = bone->keys.get();
+        Pose p;
+        int i;
+        if (!FirstKey(k, TAnimationKeys::kPosition, first, last, i)) {
+            p.x = bone->n_px, p.y = bone->n_py, p.z = bone->n_pz;
+        } else if (s == 0) {
+            p.x = bone->kx, p.y = bone->ky, p.z = bone->kz;
+        } else {
+            p.x = bone->kx + (k->px[i] - bone->kx) / s * blend;
+            p.y = bone->ky + (k->py[i] - bone->ky) / s * blend;
+            p.z = bone->kz + (k->pz[i] - bone->kz) / s * blend;
+        }
+        if (!FirstKey(k, TAnimationKeys::kRotation, first, last, i)) {
+            p.w = bone->n_qw, p.qx = bone->n_qx, p.qy = bone->n_qy, p.qz = bone->n_qz;
+        } else if (s == 0) {
+            p.w = bone->kqw, p.qx = bone->kqx, p.qy = bone->kqy, p.qz = bone->kqz;
+        } else {
+            TQuaternion::Slerp(bone->kqw, bone->kqx, bone->kqy, bone->kqz, k->qw[i], k->qx[i],
+                               k->qy[i], k->qz[i], p.w, p.qx, p.qy, p.qz, blend * (1.0f / s));
+        }
+        PoseBone(*bone, p);
+    }
+    return VertexDeform(mesh);
+}
+
+int TAnimation::VertexDeform(TMesh* mesh) {
+    if (!mesh) return 0;
+    const std::vector<TBone*>& bones = mesh->bones;
+    const int no_bones = static_cast<int>(bones.size());
+    // The skinning matrix of bone number n, or null for no bone (0, a number
+    // outside the skeleton or a place the skeleton leaves empty).
+    auto matrix_of = [&](int n) -> const TMatrix* {
+        return n >= 1 && n <= no_bones && bones[n - 1] ? &bones[n - 1]->tform_mat : nullptr;
+    };
+
+    TList<TSurface>::Link* base_link = mesh->surf_list->FirstLink();
+    for (TList<TSurface>::Link* l = mesh->anim_surf_list.FirstLink(); l && base_link;
+         l = l->NextLink(), base_link = base_link->NextLink()) {
+        TSurface& copy = *l->Value();
+        const TSurface& base = *base_link->Value();
+        copy.reset_vbo |= TSurface::kVboCoords;
+
+        size_t n = static_cast<size_t>(std::max(copy.no_verts, 0));
+        n = std::min({n, copy.vert_coords.size() / 3, base.vert_coords.size() / 3,
+                      copy.vert_bone1_no.size(), copy.vert_bone2_no.size(),
+                      copy.vert_bone3_no.size(), copy.vert_bone4_no.size(),
+                      copy.vert_weight1.size(), copy.vert_weight2.size(),
+                      copy.vert_weight3.size(), copy.vert_weight4.size()});
+        const int* numbers[4] = {copy.vert_bone1_no.data(), copy.vert_bone2_no.data(),
+                                 copy.vert_bone3_no.data(), copy.vert_bone4_no.data()};
+        const float* weights[4] = {copy.vert_weight1.data(), copy.vert_weight2.data(),
+                                   copy.vert_weight3.data(), copy.vert_weight4.data()};
+        for (size_t i = 0; i < n; ++i) {
+            const TMatrix* m = matrix_of(numbers[0][i]);
+            if (!m) continue;
+            const float* v = &base.vert_coords[3 * i];
+            float sum[3] = {0, 0, 0};
+            for (int slot = 0; slot < 4 && m; ++slot) {
+                float p[3];
+                Transform(*m, v, p);
+                const float w = weights[slot][i];
+                sum[0] += w * p[0], sum[1] += w * p[1], sum[2] += w * p[2];
+                m = slot < 3 ? matrix_of(numbers[slot + 1][i]) : nullptr;
+            }
+            float* out = &copy.vert_coords[3 * i];
+            out[0] = sum[0], out[1] = sum[1], out[2] = sum[2];
+        }
+    }
+    return 0;
+}
+
+int TAnimation::NormaliseWeights(TMesh* mesh) {
+    if (!mesh) return 0;
+    for (TSurface* s : mesh->anim_surf_list) {
+        const size_t n = std::min({static_cast<size_t>(std::max(s->no_verts, 0)),
+                                   s->vert_weight1.size(), s->vert_weight2.size(),
+                                   s->vert_weight3.size(), s->vert_weight4.size()});
+        for (size_t i = 0; i < n; ++i) {
+            const float sum = ((s->vert_weight1[i] + s->vert_weight2[i]) + s->vert_weight3[i]) +
+                              s->vert_weight4[i];
+            if (sum >= 0.99f && sum <= 1.01f) continue;  // NaN falls through
+            const float k = sum == 0 ? 1.0f : 1.0f / sum;
+            s->vert_weight1[i] *= k;
+            s->vert_weight2[i] *= k;
+            s->vert_weight3[i] *= k;
+            s->vert_weight4[i] *= k;
+        }
+    }
+    return 0;
+}
