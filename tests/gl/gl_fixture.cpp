@@ -27,6 +27,12 @@ Pixel ReadPixel(int x, int y) {
     return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
+int GetInt(unsigned int name) {
+    GLint v = 0;
+    glGetIntegerv(name, &v);
+    return v;
+}
+
 std::string DrainGLErrors() {
     std::string text;
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {

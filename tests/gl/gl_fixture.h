@@ -25,6 +25,9 @@ void EnsureGraphics();
 // The back buffer's pixel at window coordinates, origin top left.
 Pixel ReadPixel(int x, int y);
 
+// One integer of OpenGL state (glGetIntegerv).
+int GetInt(unsigned int name);
+
 // Every pending OpenGL error as text ("GL_INVALID_ENUM ..."), "" when clean.
 std::string DrainGLErrors();
 

@@ -20,12 +20,6 @@ namespace {
 
 class GlobalTest : public GLTest {};
 
-GLint GetInt(GLenum name) {
-    GLint v = 0;
-    glGetIntegerv(name, &v);
-    return v;
-}
-
 TEST_F(GlobalTest, WireframeSwitchesFrontFacesOnly) {
     GLint mode[2];
     Wireframe(1);

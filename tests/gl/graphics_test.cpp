@@ -8,12 +8,6 @@ namespace {
 
 class GraphicsTest : public GLTest {};
 
-GLint GetInt(GLenum name) {
-    GLint v = 0;
-    glGetIntegerv(name, &v);
-    return v;
-}
-
 TEST_F(GraphicsTest, Graphics3DSetsTheEngineStates) {
     EXPECT_EQ(TGlobal::graphics_width, 640);
     EXPECT_EQ(TGlobal::graphics_height, 480);

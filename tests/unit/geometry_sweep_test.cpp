@@ -123,6 +123,13 @@ struct Law {
     std::mt19937 rng{12345};
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
     Vec3 point(float extent) { return {uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent)}; }
+    // A displacement from o towards a point near the origin, falling short of
+    // it or overshooting it.
+    Vec3 move_from(Vec3 o) {
+        Vec3 aim = point(3);
+        float reach = uniform(0.3f, 2);
+        return {(aim.x - o.x) * reach, (aim.y - o.y) * reach, (aim.z - o.z) * reach};
+    }
 };
 
 // The first contact the test reports is where the path first comes within r
@@ -154,9 +161,7 @@ TEST(GeometrySweep, SphereFirstContactLaw) {
         D3 c = oracle::d3(centre);
         auto dist = [&](D3 p) { return std::max(0.0, oracle::length(p - c) - big_r); };
         if (dist(oracle::d3(o)) <= r + 0.01) continue;
-        Vec3 aim = law.point(3);
-        float reach = law.uniform(0.3f, 2);
-        Vec3 d{(aim.x - o.x) * reach, (aim.y - o.y) * reach, (aim.z - o.z) * reach};
+        Vec3 d = law.move_from(o);
         Segment s = seg(o, d);
         SweepHit hit;
         bool got = sweep_sphere(hit, s, r, centre, big_r);
@@ -181,9 +186,7 @@ TEST(GeometrySweep, TriangleFirstContactLaw) {
         if (oracle::dot(oracle::d3(o) - da, n) <= 0) continue;
         auto dist = [&](D3 p) { return oracle::triangle_distance(p, da, db, dc); };
         if (dist(oracle::d3(o)) <= r + 0.01) continue;
-        Vec3 aim = law.point(3);
-        float reach = law.uniform(0.3f, 2);
-        Vec3 d{(aim.x - o.x) * reach, (aim.y - o.y) * reach, (aim.z - o.z) * reach};
+        Vec3 d = law.move_from(o);
         if (oracle::dot(oracle::d3(d), n) >= 0) continue;
         Segment s = seg(o, d);
         SweepHit hit;
@@ -205,9 +208,7 @@ TEST(GeometrySweep, BoxFirstContactLaw) {
         Vec3 o = law.point(8);
         auto dist = [&](D3 x) { return oracle::box_distance(x, box); };
         if (dist(oracle::d3(o)) <= r + 0.01) continue;
-        Vec3 aim = law.point(3);
-        float reach = law.uniform(0.3f, 2);
-        Vec3 d{(aim.x - o.x) * reach, (aim.y - o.y) * reach, (aim.z - o.z) * reach};
+        Vec3 d = law.move_from(o);
         Segment s = seg(o, d);
         SweepHit hit;
         bool got = sweep_box(hit, s, r, box);
