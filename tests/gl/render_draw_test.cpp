@@ -197,7 +197,8 @@ TEST_F(RenderDrawTest, FreedTexturesAndFramesOutOfRangeDraw) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     }
     frames->blend = 1;
-    TTexture* freed = SolidTexture(1, 255, 0, 0, 255);
+    // Held here as a brush would hold it: freeing leaves the object, without names.
+    Ref<TTexture> freed(SolidTexture(1, 255, 0, 0, 255));
     freed->FreeTexture();
     ASSERT_TRUE(freed->gltex.empty());
 
@@ -212,7 +213,7 @@ TEST_F(RenderDrawTest, FreedTexturesAndFramesOutOfRangeDraw) {
     };
     for (const Case& k : {Case{frames, 0, 255, 0, 0}, Case{frames, 1, 0, 255, 0},
                           Case{frames, 7, 0, 255, 0}, Case{frames, -3, 255, 0, 0},
-                          Case{freed, 0, 0, 0, 255}, Case{freed, 4, 0, 0, 255}}) {
+                          Case{freed.get(), 0, 0, 0, 255}, Case{freed.get(), 4, 0, 0, 255}}) {
         mesh->brush->tex[0] = k.tex;
         mesh->brush->no_texs = 1;
         mesh->brush->tex_frame = k.frame;
