@@ -207,9 +207,10 @@ int TGlobal::ClearWorld(int entities, int brushes, int textures) {
         TPick::picked_ent = nullptr;
         TPick::picked_surf = nullptr;
     }
+    // A texture's free takes only that texture out of the list, which the
+    // walk survives.
     if (textures != 0) {
-        for (const Ref<TTexture>& tex : TTexture::tex_list->Snapshot())
-            if (TTexture::tex_list->Contains(tex.get())) tex->FreeTexture();
+        for (TTexture* tex : *TTexture::tex_list) tex->FreeTexture();
     }
     return 0;
 }
