@@ -264,7 +264,11 @@ TBrush* IrrlichtMeshFrameList::CreateBrushFromMaterial(irr::video::SMaterial& ma
                 if (temporary) TemporaryImageFolder::RemoveImage(name);
             }
         }
-        material.setTexture(i, nullptr);
+        // Once the list has taken the mesh out of Irrlicht's cache nothing can
+        // convert this material again, and Irrlicht may let its textures go.
+        // An uncached mesh stays in the cache, where a second load of the same
+        // file finds it: its layers are kept, so that load is textured too.
+        if (anim_cache != 0) material.setTexture(i, nullptr);
     }
     return brush.release();
 }

@@ -146,4 +146,39 @@ TEST_F(ImportedTextures, LightmapLayerUsesTheSecondCoordinateSet) {
     EXPECT_TRUE(fs::is_empty(temp_root_));
 }
 
+TEST_F(ImportedTextures, SameFileLoadedTwiceIsTexturedBothTimes) {
+    irr::video::IVideoDriver* driver = IrrlichtMeshLoader::loaderDevice->getVideoDriver();
+    irr::video::ITexture* skin = driver->getTexture(media_.Path("sydney.bmp").c_str());
+    ASSERT_TRUE(skin);
+    irr::scene::IMeshCache* cache = IrrlichtMeshLoader::loaderDevice->getSceneManager()->getMeshCache();
+    auto offer = [&](const char* name, int frames) {
+        auto* mesh = new irr::scene::SAnimatedMesh;
+        for (int i = 0; i < frames; ++i) {
+            irr::scene::SMesh* m = fixtures::TriangleMesh(static_cast<float>(i));
+            m->getMeshBuffer(0)->getMaterial().setTexture(0, skin);
+            mesh->addMesh(m);
+            m->drop();
+        }
+        cache->addMesh(name, mesh);
+        mesh->drop();
+        return mesh;
+    };
+
+    // Uncached: Irrlicht keeps the mesh, and a second load of the path gets it.
+    irr::scene::SAnimatedMesh* moving = offer("textured-moving.mesh", 2);
+    Ref<IrrlichtMeshFrameList> first = IrrlichtMeshLoader::LoadMesh("textured-moving.mesh", 0);
+    Ref<IrrlichtMeshFrameList> second = IrrlichtMeshLoader::LoadMesh("textured-moving.mesh", 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->mesh, moving);
+    ASSERT_TRUE(first->anim_tri_cache[0]->brush->tex[0]);
+    EXPECT_EQ(second->anim_tri_cache[0]->brush->tex[0].get(), first->anim_tri_cache[0]->brush->tex[0].get());
+
+    // Cached: out of Irrlicht's cache, its materials let the textures go.
+    irr::scene::SAnimatedMesh* still = offer("textured-still.mesh", 1);
+    Ref<IrrlichtMeshFrameList> cached = IrrlichtMeshLoader::LoadMesh("textured-still.mesh", 0);
+    ASSERT_TRUE(cached);
+    EXPECT_TRUE(cached->anim_tri_cache[0]->brush->tex[0]);
+    EXPECT_EQ(still->getMesh(0)->getMeshBuffer(0)->getMaterial().getTexture(0), nullptr);
+}
+
 }  // namespace
