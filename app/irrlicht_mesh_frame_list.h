@@ -69,7 +69,14 @@ public:
     virtual int ApplyFrame(IrrlichtMesh* mesh, int frame);
     // Converts one frame into `list`, replacing what it held.
     virtual int BuildSurfaces(TList<TSurface>* list, int frame);
+    // A new surface with the buffer's vertices and, unless skipped, its
+    // triangles. A buffer whose indices do not fit 16 bits or name vertices
+    // it lacks gives an empty surface.
     virtual TSurface* CreateSurfaceFromMeshBuffer(irr::scene::IMeshBuffer* buffer, int skipTriangles);
+    // A new brush with the material's effects and its texture layers loaded
+    // through the engine (layer 1 of a lightmap material on coordinate set 1).
+    // A cached list then clears the material's layers; an uncached one,
+    // whose mesh Irrlicht still holds for later loads, keeps them.
     virtual TBrush* CreateBrushFromMaterial(irr::video::SMaterial& material, int vertexType);
     // Writes the texture's image as a PNG in the importer's temporary folder
     // and returns its path, or "" when the texture has no image to give.

@@ -11,7 +11,6 @@
 #include "app/irrlicht_headers.h"
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "engine/scene/entity.h"
