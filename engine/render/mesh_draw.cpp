@@ -375,14 +375,15 @@ int TMesh::Update() {
         const int n = ResolveUnits(e, s, units);
 
         CheckCorners(surf);
+        // S1: buffers, uploading only what changed (also for a surface left
+        // out below, so its dirty bits do not call for a new check each frame).
+        if (surf.vbo_enabled != 0) surf.UpdateVBO();
         TSurface* positions = &surf;
         if (anim_render != 0 && item.anim && surf.drawn_max_corner >= 0 &&
             Holds(item.anim->vert_coords, surf.drawn_max_corner, 3))
             positions = item.anim;
         if (!CornersDrawable(surf, *positions, units, n)) continue;
 
-        // S1: buffers, uploading only what changed.
-        if (surf.vbo_enabled != 0) surf.UpdateVBO();
         if (anim != 0 && item.anim && item.anim->vbo_enabled != 0 &&
             (item.anim->reset_vbo != 0 || item.anim->vbo_id[0] == 0))
             item.anim->UpdateVBO();

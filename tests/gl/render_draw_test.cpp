@@ -341,6 +341,8 @@ TEST_F(RenderDrawTest, TrianglesNamingMissingVerticesAreNotDrawn) {
         EXPECT_EQ(DrainGLErrors(), "") << "vbo " << vbo;
         EXPECT_TRUE(Near(ReadPixel(PixelX(-2, 10), 240), 255, 0, 0)) << "vbo " << vbo;
         EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 0, 0)) << "vbo " << vbo;
+        // The check is made: nothing calls for it again until the surface changes.
+        EXPECT_EQ(bad->reset_vbo, 0) << "vbo " << vbo;
 
         // Vertices up to 9 arrive (the tenth where vertex 3 was).
         for (int v = 4; v < 9; ++v) bad->AddVertex(0, 0, 10);
