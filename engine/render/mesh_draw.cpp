@@ -375,7 +375,7 @@ int TMesh::Update() {
         const int n = ResolveUnits(e, s, units);
 
         CheckCorners(surf);
-        // S1: buffers, uploading only what changed (also for a surface left
+        // Buffers first, uploading only what changed (also for a surface left
         // out below, so its dirty bits do not call for a new check each frame).
         if (surf.vbo_enabled != 0) surf.UpdateVBO();
         TSurface* positions = &surf;
