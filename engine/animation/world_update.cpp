@@ -10,13 +10,6 @@
 
 namespace {
 
-// COLLISION-PASS CALL SITE: runs TGlobal::UpdateCollisions once the
-// collision pass declares it.
-template <class Global>
-void RunCollisionPass() {
-    if constexpr (requires { Global::UpdateCollisions(); }) Global::UpdateCollisions();
-}
-
 // Moves a looping time that passed `last` back into the sequence, carrying
 // the overshoot. A step longer than the sequence wraps by whole lengths; a
 // sequence without length restarts at its first frame.
@@ -102,7 +95,7 @@ void StepMD2(TEntity* e) {
 }  // namespace
 
 int TGlobal::UpdateWorld(float anim_speed) {
-    RunCollisionPass<TGlobal>();
+    UpdateCollisions();
     if (!TEntity::entity_list) return 0;
     for (TEntity* e : *TEntity::entity_list) {
         if (e->ismd2 == 0)
