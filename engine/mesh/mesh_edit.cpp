@@ -7,11 +7,7 @@
 #include "engine/material/brush.h"
 #include "engine/mesh/mesh.h"
 #include "engine/mesh/smooth_normals.h"
-
-#if __has_include("engine/scene/bone.h")
 #include "engine/scene/bone.h"
-#define NORRIX_HAVE_BONES 1
-#endif
 
 namespace {
 
@@ -398,12 +394,10 @@ int TMesh::UpdateNormals() {
 int TMesh::CopyBonesList(TEntity* entity, std::vector<TBone*>& bones, int& count) {
     if (!entity) return 0;
     for (TEntity* child : entity->child_list) {
-#ifdef NORRIX_HAVE_BONES
         if (auto* bone = dynamic_cast<TBone*>(child)) {
             bones.push_back(bone);
             count = static_cast<int>(bones.size());
         }
-#endif
         CopyBonesList(child, bones, count);
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "engine/material/brush.h"
 #include "engine/mesh/mesh.h"
 #include "engine/module.h"
+#include "engine/scene/bone.h"
 #include "engine/scene/pivot.h"
 
 namespace {
@@ -282,6 +283,39 @@ TEST_F(MeshTest, CopySharesGeometryAndFreeingItKeepsIt) {
     EXPECT_EQ(src->GetSurface(1)->CountVertices(), 24);
     EXPECT_TRUE(src->col_tree);
     EXPECT_TRUE(TEntity::entity_list->Contains(src));
+}
+
+// A copy's bones are the copied TBone descendants, depth first, a bone
+// before its descendants, whatever lies between them.
+TEST_F(MeshTest, CopyCollectsTheCopiedBones) {
+    TMesh* m = TMesh::CreateMesh();
+    auto bone = [](TEntity* parent, const char* name) {
+        auto* b = new TBone;
+        b->AttachEntity(parent);
+        b->NameEntity(name);
+        return b;
+    };
+    TBone* hip = bone(m, "hip");
+    bone(hip, "leg");
+    TPivot* holder = TPivot::CreatePivot(m);
+    bone(holder, "arm");
+    bone(hip, "tail");
+    std::vector<TBone*> source;
+    int count = 0;
+    TMesh::CopyBonesList(m, source, count);
+    ASSERT_EQ(count, 4);
+    Ref<TMesh> copy = dynamic_cast<TMesh*>(m->CopyEntity(nullptr));
+    ASSERT_EQ(copy->bones.size(), 4u);
+    const char* order[] = {"hip", "leg", "tail", "arm"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(copy->bones[i]->EntityName(), order[i]);
+        EXPECT_EQ(source[i]->EntityName(), order[i]);
+        EXPECT_NE(copy->bones[i], source[i]);
+    }
+    EXPECT_EQ(copy->bones[1]->GetParent(), copy->bones[0]);
+    EXPECT_EQ(copy->no_bones, 0);
+    copy->FreeEntity();
+    EXPECT_TRUE(copy->bones.empty());
 }
 
 TEST_F(MeshTest, FreeEntityDropsAnimatedCopies) {
