@@ -3,10 +3,6 @@
 // clear (uploads are counted by wrapping the driver's glBufferDataARB entry).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/commands/appearance_commands.h"
 #include "engine/commands/camera_commands.h"
 #include "engine/commands/entity_commands.h"
@@ -17,23 +13,9 @@
 #include "engine/commands/sprite_commands.h"
 #include "engine/global.h"
 #include "platform/gl.h"
+#include "tests/allocation_counter.h"
 #include "tests/gl/gl_fixture.h"
 #include "tests/gl/render_scene.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
