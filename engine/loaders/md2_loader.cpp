@@ -20,6 +20,11 @@ constexpr int kFrameHeadBytes = 6 * 4 + 16;  // scale, translation, name
 constexpr int kVertexBytes = 4;
 constexpr int kTriangleBytes = 12;
 constexpr int kTexCoordBytes = 4;
+// Every keyframe surface and the drawn one hold every triangle, so a small
+// file naming many frames and many triangles would ask for gigabytes. The
+// largest models the format was made for (512 frames of 4,096 triangles)
+// stay far below this.
+constexpr int64_t kMaxSurfaceTriangles = int64_t{1} << 24;
 
 }  // namespace
 
@@ -84,6 +89,9 @@ void TMD2Loader::CheckHeader() {
                 kFrameHeadBytes + int64_t{verts} * kVertexBytes);
     check_block("triangle", Header[kOffsetTriangles], tris, kTriangleBytes);
     check_block("texture-coordinate", Header[kOffsetTexCoords], tex_coords, kTexCoordBytes);
+    if ((int64_t{frames} + 1) * tris > kMaxSurfaceTriangles)
+        Fail(StringFromInt(frames) + " frames of " + StringFromInt(tris) +
+             " triangles are more than the reader holds");
 }
 
 int TMD2Loader::GetFrames() {

@@ -234,6 +234,15 @@ TEST_F(MD2LoaderTest, MalformedFilesRaiseAnErrorNamingTheFile) {
         {"frame offset past the end", patched({{kOffFrames, static_cast<int>(good.size())}}),
          "frame block"},
         {"skin width 0", patched({{kSkinW, 0}}), "skin size"},
+        // Consistent counts, but every surface would hold 2^24 triangles.
+        {"more triangles than the surfaces can hold",
+         [] {
+             Md2Model m = TwoFrames();
+             m.frames.resize(4096, m.frames[0]);
+             m.tris.resize(4096, m.tris[0]);
+             return m.Bytes();
+         },
+         "4096 frames of 4096 triangles"},
         {"triangle names a missing vertex",
          [] {
              Md2Model m = TwoFrames();
