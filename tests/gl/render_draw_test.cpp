@@ -252,11 +252,8 @@ TEST_F(RenderDrawTest, StateTheDrawLeaves) {
     EXPECT_EQ(DrainGLErrors(), "");
 
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
-    GLint src = 0, dst = 0;
-    glGetIntegerv(GL_BLEND_SRC, &src);
-    glGetIntegerv(GL_BLEND_DST, &dst);
-    EXPECT_EQ(src, GL_SRC_ALPHA);
-    EXPECT_EQ(dst, GL_ONE);
+    EXPECT_EQ(GetInt(GL_BLEND_SRC), GL_SRC_ALPHA);
+    EXPECT_EQ(GetInt(GL_BLEND_DST), GL_ONE);
     GLboolean depth_mask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask);
     EXPECT_EQ(depth_mask, GL_FALSE);
@@ -265,9 +262,7 @@ TEST_F(RenderDrawTest, StateTheDrawLeaves) {
     EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL), GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_FOG), GL_TRUE);
-    GLint shade = 0;
-    glGetIntegerv(GL_SHADE_MODEL, &shade);
-    EXPECT_EQ(shade, GL_FLAT);
+    EXPECT_EQ(GetInt(GL_SHADE_MODEL), GL_FLAT);
 
     GLfloat ambient[4], diffuse[4], specular[4], shininess = 0, model_ambient[4];
     glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
@@ -298,9 +293,7 @@ TEST_F(RenderDrawTest, StateTheDrawLeaves) {
     }
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_EQ(GetInt(GL_MATRIX_MODE), GL_MODELVIEW);
     GLdouble modelview[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(modelview[i], cam->mod_mat[i]);
@@ -424,9 +417,7 @@ TEST_F(RenderDrawTest, EntityAndSurfaceBrushesMerge) {
         mesh->brush->fx = k.entity_fx;
         s->brush->fx = k.surface_fx;
         RenderWorld();
-        GLint dst = 0;
-        glGetIntegerv(GL_BLEND_DST, &dst);
-        EXPECT_EQ(dst, k.dst) << k.what;
+        EXPECT_EQ(GetInt(GL_BLEND_DST), k.dst) << k.what;
         GLfloat specular[4], diffuse[4], ambient[4];
         glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
         glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
