@@ -43,7 +43,7 @@ TEST_F(CollisionPass, SphereStop) {
     TPivot* target = CreatePivot();
     EntityType(target, 2);
     Collisions(1, 2, 1, 1);
-    TGlobal::UpdateCollisions();
+    TGlobal::UpdateWorld(1);  // the world update runs the pass
 
     ExpectAt(m, -2.001f, 0, 0);
     ASSERT_EQ(CountCollisions(m), 1);
