@@ -384,9 +384,9 @@ int TMesh::Update() {
             positions = item.anim;
         if (!CornersDrawable(surf, *positions, units, n)) continue;
 
-        if (anim != 0 && item.anim && item.anim->vbo_enabled != 0 &&
-            (item.anim->reset_vbo != 0 || item.anim->vbo_id[0] == 0))
-            item.anim->UpdateVBO();
+        // UpdateVBO returns at once when nothing changed; it also catches a copy
+        // whose count changed or whose buffers belong to another context.
+        if (anim != 0 && item.anim && item.anim->vbo_enabled != 0) item.anim->UpdateVBO();
 
         const Material m = MergeBrushes(e, s, fade_alpha);
         SetBlending(surf.alpha_enable, m.blend);
