@@ -7,43 +7,6 @@
 
 #include "tests/image_fixtures.h"
 
-namespace {
-
-fixtures::Bytes ProgressiveJPEG(int w, int h) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-    while (c.next_scanline < c.image_height) {
-        for (int x = 0; x < w; ++x) {
-            const fixtures::Rgba p = fixtures::Gradient(x, static_cast<int>(c.next_scanline));
-            row[x * 3] = p.r;
-            row[x * 3 + 1] = p.g;
-            row[x * 3 + 2] = p.b;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    fixtures::Bytes out(mem, mem + size);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return out;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
@@ -59,7 +22,7 @@ int main(int argc, char** argv) {
     } seeds[] = {
         {"jpeg", "rgb.jpg", fixtures::MakeJPEG(16, 8, Gradient)},
         {"jpeg", "grey.jpg", fixtures::MakeJPEG(9, 7, Gradient, 1)},
-        {"jpeg", "progressive.jpg", ProgressiveJPEG(24, 16)},
+        {"jpeg", "progressive.jpg", fixtures::MakeJPEG(24, 16, Gradient, 3, 75, true)},
         {"png", "rgba.png", fixtures::MakePNG(7, 5, Gradient, true)},
         {"png", "rgb.png", fixtures::MakePNG(16, 4, Gradient, false)},
         {"bmp", "bottom_up.bmp", fixtures::MakeBMP(5, 3, Gradient)},

@@ -57,8 +57,10 @@ inline Bytes MakePNG(int w, int h, const PixelFn& px, bool alpha) {
     return out;
 }
 
-// Baseline JPEG; `components` 1 (grey), 3 (RGB) or 4 (CMYK).
-inline Bytes MakeJPEG(int w, int h, const PixelFn& px, int components = 3, int quality = 95) {
+// Baseline JPEG (progressive when asked); `components` 1 (grey), 3 (RGB) or
+// 4 (CMYK).
+inline Bytes MakeJPEG(int w, int h, const PixelFn& px, int components = 3, int quality = 95,
+                      bool progressive = false) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -72,6 +74,7 @@ inline Bytes MakeJPEG(int w, int h, const PixelFn& px, int components = 3, int q
     c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(w) * components);
     while (c.next_scanline < c.image_height) {

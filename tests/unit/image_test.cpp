@@ -65,14 +65,20 @@ TEST(ImageDecoding, HandMadeImagesOfEachKind) {
         const char* what;
         Bytes bytes;
         int width, height, format, tolerance;
+        fixtures::PixelFn want;  // the colour each pixel decodes to
     };
+    // JPEG is lossy: its cases are flat colours, compared within a tolerance.
+    const auto flat = [](fixtures::Rgba c) { return [c](int, int) { return c; }; };
+    const fixtures::Rgba colour{200, 40, 90, 255}, grey{77, 77, 77, 255};
     const Case cases[] = {
-        {"PNG with alpha", fixtures::MakePNG(13, 7, Gradient, true), 13, 7, PF_RGBA8888, 0},
-        {"PNG without alpha", fixtures::MakePNG(13, 7, Gradient, false), 13, 7, PF_RGB888, 0},
-        {"BMP bottom-up, padded rows", fixtures::MakeBMP(5, 3, Gradient), 5, 3, PF_RGB888, 0},
-        {"BMP top-down", fixtures::MakeBMP(5, 3, Gradient, true), 5, 3, PF_RGB888, 0},
-        {"JPEG", fixtures::MakeJPEG(16, 16, [](int, int) { return fixtures::Rgba{200, 40, 90, 255}; }), 16, 16, PF_RGB888, 4},
-        {"grey JPEG", fixtures::MakeJPEG(16, 8, [](int, int) { return fixtures::Rgba{77, 0, 0, 255}; }, 1), 16, 8, PF_RGB888, 2},
+        {"PNG with alpha", fixtures::MakePNG(13, 7, Gradient, true), 13, 7, PF_RGBA8888, 0, Gradient},
+        {"PNG without alpha", fixtures::MakePNG(13, 7, Gradient, false), 13, 7, PF_RGB888, 0, Gradient},
+        {"BMP bottom-up, padded rows", fixtures::MakeBMP(5, 3, Gradient), 5, 3, PF_RGB888, 0, Gradient},
+        {"BMP top-down", fixtures::MakeBMP(5, 3, Gradient, true), 5, 3, PF_RGB888, 0, Gradient},
+        {"JPEG", fixtures::MakeJPEG(16, 16, flat(colour)), 16, 16, PF_RGB888, 4, flat(colour)},
+        {"grey JPEG", fixtures::MakeJPEG(16, 8, flat({77, 0, 0, 255}), 1), 16, 8, PF_RGB888, 2, flat(grey)},
+        {"progressive JPEG", fixtures::MakeJPEG(24, 16, flat(colour), 3, 95, true), 24, 16, PF_RGB888, 4,
+         flat(colour)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,13 +88,9 @@ TEST(ImageDecoding, HandMadeImagesOfEachKind) {
         EXPECT_EQ(p->width, c.width);
         EXPECT_EQ(p->height, c.height);
         EXPECT_EQ(p->format, c.format);
-        const bool grey = std::string(c.what) == "grey JPEG";
-        const bool flat = std::string(c.what) == "JPEG";
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
-                const fixtures::Rgba want = grey ? fixtures::Rgba{77, 77, 77, 255}
-                                          : flat ? fixtures::Rgba{200, 40, 90, 255}
-                                                 : Gradient(x, y);
+                const fixtures::Rgba want = c.want(x, y);
                 const unsigned char* got = p->PixelPtr(x, y);
                 ASSERT_NEAR(got[0], want.r, c.tolerance) << x << "," << y;
                 ASSERT_NEAR(got[1], want.g, c.tolerance) << x << "," << y;
