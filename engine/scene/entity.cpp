@@ -442,7 +442,13 @@ void TEntity::FreeEntities(const EntityList& list) {
 
 int TEntity::FreeEntity() {
     Ref<TEntity> keep(this);  // the lists below may hold the last reference
-    if (entity_list) entity_list->Remove(this);
+    if (entity_list) {
+        // The entity's own link takes it out at once, where a search would
+        // walk a large world's list; a camera's link is in the camera list,
+        // so a camera is searched for.
+        if (link) entity_list->RemoveLink(link.get());
+        if (!link || link->Listed()) entity_list->Remove(this);
+    }
     LeaveCollisionLists();
     if (parent) {
         parent->child_list.Remove(this);

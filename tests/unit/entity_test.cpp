@@ -9,9 +9,11 @@
 
 #include "collision/collision_pair.h"
 #include "collision/pick.h"
+#include "engine/commands/appearance_commands.h"
 #include "engine/commands/entity_commands.h"
 #include "engine/global.h"
 #include "engine/module.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/pivot.h"
 
 namespace {
@@ -401,6 +403,26 @@ TEST_F(EntityTest, FreeEntityRemovesTheSubtree) {
 
     FreeEntity(held);  // a second free changes nothing and stays safe
     EXPECT_EQ(Listed(), std::vector<TEntity*>{keep});
+}
+
+TEST_F(EntityTest, FreeingTakesEachEntityOutOfItsLists) {
+    // A camera's link is in the camera list (and moves there with its
+    // order); other entities' links are in the entity list.
+    TPivot* first = CreatePivot();
+    TCamera* cam = TCamera::CreateCamera(nullptr);
+    TPivot* last = CreatePivot();
+    EntityOrder(cam, 3);
+    TCamera* other = TCamera::CreateCamera(nullptr);
+    const Ref<TEntity> held[] = {first, cam, last, other};
+    FreeEntity(cam);
+    FreeEntity(last);
+    EXPECT_EQ(Listed(), (std::vector<TEntity*>{first, other}));
+    EXPECT_FALSE(TCamera::camera_list->Contains(cam));
+    EXPECT_TRUE(TCamera::camera_list->Contains(other));
+    FreeEntity(first);
+    FreeEntity(other);
+    EXPECT_TRUE(TEntity::entity_list->IsEmpty());
+    EXPECT_TRUE(TCamera::camera_list->IsEmpty());
 }
 
 // An entity whose own clean-up keeps using its members after the common
