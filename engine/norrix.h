@@ -24,6 +24,7 @@
 #include "engine/diagnostics/hardware_info.h"
 #include "engine/diagnostics/quarn2d.h"
 #include "engine/diagnostics/utility.h"
+#include "engine/diagnostics/debug_view.h"
 #include "engine/commands/global_commands.h"
 #include "engine/commands/brush_commands.h"
 #include "engine/commands/texture_commands.h"
