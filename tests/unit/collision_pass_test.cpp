@@ -251,4 +251,21 @@ TEST_F(CollisionPass, EllipsoidMoverRestsOnItsVerticalRadius) {
     EXPECT_NEAR(CollisionY(m, 1), 0, 1e-3);
 }
 
+TEST_F(CollisionPass, TenResponsesInOneUpdatePutTheMoverBack) {
+    // Inside a round wall of many facets, a mover running along it meets one
+    // facet after the other; after the tenth response it gives up and goes
+    // back to where the update started, with one result per response.
+    TMesh* wall = CreateCylinder(64, 0);
+    FlipMesh(wall);  // facing inwards
+    ScaleEntity(wall, 10, 10, 10, 0);
+    EntityType(wall, 2);
+    Collisions(1, 2, 2, 2);
+    TPivot* m = Mover(1, {8.5f, 0, 0}, {9.5f, 0, 30});
+    TGlobal::UpdateCollisions();
+    EXPECT_EQ(CountCollisions(m), 10);
+    for (int i = 1; i <= CountCollisions(m); ++i) EXPECT_EQ(CollisionEntity(m, i), wall);
+    ExpectAt(m, 8.5f, 0, 0, 0);
+    EXPECT_EQ(m->old_x, 8.5f);
+}
+
 }  // namespace
