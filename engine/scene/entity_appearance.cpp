@@ -110,7 +110,7 @@ TEntity* TEntity::GetChild(int n) {
 
 TEntity* TEntity::FindChild(const std::string& child_name) {
     for (TEntity* child : child_list) {
-        if (child->EntityName() == child_name) return child;
+        if (child->name == child_name) return child;  // no copy of every name on the way
         if (TEntity* found = child->FindChild(child_name)) return found;
     }
     return nullptr;
