@@ -17,9 +17,10 @@ public:
     static constexpr int kCollisionTypes = 100;
     using TypeLists = std::array<TList<TEntity>*, kCollisionTypes>;
 
-    int src_type = 0;    // collision type of the movers
-    int des_type = 0;    // collision type of the entities they collide with
-    int col_method = 0;  // 1 sphere (radius_x), 2 polygon (a mesh's triangles), 3 box; others never hit
+    int src_type = 0;  // collision type of the movers
+    int des_type = 0;  // collision type of the entities they collide with
+    // 1 sphere (radius_x), 2 polygon (a mesh's triangles), 3 box; others never hit.
+    int col_method = 0;
     // 1 stop; 2 slide no longer than the rest of the move; 3 slide no longer,
     // horizontally, than the rest of the horizontal move; others slide freely.
     int response = 0;

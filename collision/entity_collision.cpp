@@ -21,7 +21,8 @@ void OldPositionHere(TEntity& ent) {
 
 // Result i, counted from 1; null outside 1 to no_collisions.
 TCollisionImpact* Result(const TEntity& ent, int i) {
-    if (i < 1 || i > ent.no_collisions || i > static_cast<int>(ent.collision.size())) return nullptr;
+    if (i < 1 || i > ent.no_collisions || i > static_cast<int>(ent.collision.size()))
+        return nullptr;
     return ent.collision[static_cast<size_t>(i) - 1].get();
 }
 
@@ -59,7 +60,8 @@ int TEntity::EntityType(int type, int recursive) {
         return 0;
     }
     if (type != collision_type) {
-        if (TList<TEntity>* old_list = TCollisionPair::TypeList(collision_type)) old_list->Remove(this);
+        if (TList<TEntity>* old_list = TCollisionPair::TypeList(collision_type))
+            old_list->Remove(this);
         collision_type = type;
         if (type != 0) {
             TList<TEntity>*& list = (*TCollisionPair::collision_type_lists)[type];

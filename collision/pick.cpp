@@ -101,12 +101,13 @@ TEntity* TPick::Pick(float ax, float ay, float az, float bx, float by, float bz,
             c_move_set_target(work.state, e->radius_x, e->box_x, e->box_y, e->box_z,
                               e->box_x + e->box_w, e->box_y + e->box_h, e->box_z + e->box_d);
         // Only the polygon mode reads a tree, so no other mode builds one.
-        const TriangleTree* collider = e->pick_mode == kMethodPolygon ? PolygonCollider(e) : nullptr;
-        if (c_pick_test(work.state, work.segment, radius, hit, frame, collider, e->pick_mode) == 1) {
+        const int mode = e->pick_mode;
+        const TriangleTree* collider = mode == kMethodPolygon ? PolygonCollider(e) : nullptr;
+        if (c_pick_test(work.state, work.segment, radius, hit, frame, collider, mode) == 1) {
             found = e;
             // A sphere or box contact has no triangle: numbers a triangle hit
             // of another entity left in the hit are not this entity's.
-            const bool polygon = e->pick_mode == kMethodPolygon;
+            const bool polygon = mode == kMethodPolygon;
             surface = polygon ? hit->surface : 0;
             triangle = polygon ? hit->triangle : 0;
         }
@@ -131,11 +132,13 @@ TEntity* TPick::Pick(float ax, float ay, float az, float bx, float by, float bz,
 TEntity* TPick::CameraPick(TCamera* cam, float x, float y) {
     if (!cam) return PickedNothing();
     const double wy = double(TGlobal::graphics_height) - y;
+    auto unproject = [&](double depth, double& ux, double& uy, double& uz) {
+        return gluUnProject(x, wy, depth, cam->mod_mat, cam->proj_mat, cam->viewport, &ux, &uy,
+                            &uz) == GL_TRUE;
+    };
     double nx, ny, nz, fx, fy, fz;
     // A camera that was never drawn has no matrices to invert: no segment.
-    if (gluUnProject(x, wy, 0.0, cam->mod_mat, cam->proj_mat, cam->viewport, &nx, &ny, &nz) != GL_TRUE ||
-        gluUnProject(x, wy, 1.0, cam->mod_mat, cam->proj_mat, cam->viewport, &fx, &fy, &fz) != GL_TRUE)
-        return PickedNothing();
+    if (!unproject(0.0, nx, ny, nz) || !unproject(1.0, fx, fy, fz)) return PickedNothing();
     return Pick(float(nx), float(ny), float(-nz), float(fx), float(fy), float(-fz), 0);
 }
 
@@ -154,9 +157,8 @@ TEntity* TPick::LinePick(float x, float y, float z, float dx, float dy, float dz
 int TPick::EntityVisible(TEntity* src, TEntity* dest) {
     if (!src || !dest) return 0;
     const PickedResults saved = PickedResults::Save();
-    TEntity* first =
-        Pick(src->EntityX(1), src->EntityY(1), src->EntityZ(1), dest->EntityX(1), dest->EntityY(1),
-             dest->EntityZ(1), 0);
+    TEntity* first = Pick(src->EntityX(1), src->EntityY(1), src->EntityZ(1), dest->EntityX(1),
+                          dest->EntityY(1), dest->EntityZ(1), 0);
     saved.Restore();
     return (first && first != dest) ? 0 : 1;
 }

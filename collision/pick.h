@@ -24,8 +24,9 @@ public:
     static inline TList<TEntity>* pick_ent_list = nullptr;
 
     // ---- the last pick's results ----
-    static inline float picked_x = 0, picked_y = 0, picked_z = 0;     // contact point, world
-    static inline float picked_nx = 0, picked_ny = 0, picked_nz = 0;  // unit normal, facing the start
+    // Contact point (world) and unit normal (facing the segment's start).
+    static inline float picked_x = 0, picked_y = 0, picked_z = 0;
+    static inline float picked_nx = 0, picked_ny = 0, picked_nz = 0;
     static inline float picked_time = 0;  // fraction of the segment; 1 when nothing was hit
     static inline TEntity* picked_ent = nullptr;    // null when nothing was hit
     static inline TSurface* picked_surf = nullptr;  // the picked mesh's surface, else null
@@ -58,6 +59,5 @@ public:
     static int PickedTriangle() { return picked_tri; }
 
     // The segment from a to b (world coordinates); the picked entity or null.
-    static TEntity* Pick(float ax, float ay, float az, float bx, float by, float bz,
-                         float radius);
+    static TEntity* Pick(float ax, float ay, float az, float bx, float by, float bz, float radius);
 };
