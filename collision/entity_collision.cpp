@@ -142,6 +142,11 @@ int TEntity::CollisionTriangle(int i) {
 
 int TEntity::GetEntityType() { return collision_type; }
 
+void TEntity::StartSweepsHere() {
+    OldPositionHere(*this);
+    for (TEntity* child : child_list) child->StartSweepsHere();
+}
+
 TEntity* TEntity::EntityPick(float range) { return TPick::EntityPick(this, range); }
 
 TEntity* TEntity::LinePick(float x, float y, float z, float dx, float dy, float dz, float radius) {

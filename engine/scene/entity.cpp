@@ -506,4 +506,6 @@ void TEntity::CopyBaseEntity(TEntity* copy, TEntity* new_parent, bool copy_colli
     }
 
     copy->RefreshTransform();
+    // Not from the origin: the copy's first collision update sweeps from here.
+    copy->StartSweepsHere();
 }

@@ -228,6 +228,9 @@ public:
     virtual TEntity* LinePick(float x, float y, float z, float dx, float dy, float dz,
                               float radius = 0);
     virtual int EntityVisible(TEntity* src, TEntity* dest);
+    // Makes the world positions of this entity and its descendants the start
+    // of their next collision sweeps (a copy's, once it has its place).
+    void StartSweepsHere();
     // ---- end of collision and picking ----
 
     // ---- animation playback (engine/animation/entity_animation.cpp) ----

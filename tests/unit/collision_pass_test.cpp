@@ -268,4 +268,24 @@ TEST_F(CollisionPass, TenResponsesInOneUpdatePutTheMoverBack) {
     EXPECT_EQ(m->old_x, 8.5f);
 }
 
+TEST_F(CollisionPass, CopiesStartWhereTheyStand) {
+    // A copy's first update must not sweep it from the origin, through the
+    // target between the origin and its place.
+    TPivot* target = PivotAt(5, 0, 0);
+    EntityType(target, 2);
+    Collisions(1, 2, 1, 1);
+    TPivot* m = PivotAt(10, 0, 0);
+    TPivot* child = CreatePivot(m);
+    PositionEntity(child, 0, 0, 1, 0);
+    EntityType(m, 1, 1);
+    TEntity* copy = CopyEntity(m, nullptr);
+    TEntity* child_copy = GetChild(copy, 1);
+    TGlobal::UpdateCollisions();
+    EXPECT_EQ(CountCollisions(copy), 0);
+    EXPECT_EQ(CountCollisions(child_copy), 0);
+    ExpectAt(copy, 10, 0, 0, 0);
+    ExpectAt(child_copy, 10, 0, 1, 0);
+    (void)child;
+}
+
 }  // namespace
