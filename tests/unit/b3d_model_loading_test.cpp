@@ -5,7 +5,10 @@
 #include <string>
 
 #include "engine/animation/bone_animation.h"
+#include "engine/commands/animation_commands.h"
+#include "engine/commands/global_commands.h"
 #include "engine/commands/model_commands.h"
+#include "engine/global.h"
 #include "engine/loaders/b3d_model.h"
 #include "engine/mesh/mesh.h"
 #include "engine/module.h"
@@ -119,6 +122,32 @@ TEST_F(ModelLoadingTest, TheWorkingDirectoryIsTheModelsWhileReading) {
     TMesh* m = LoadAnimMesh("models/model.b3d");
     EXPECT_EQ(m->name, "root");
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
+}
+
+// A loaded model plays through the world update: the bone walks its keys
+// and its vertex follows; clearing the world takes model and skeleton.
+TEST_F(ModelLoadingTest, LoadedSequencesPlayThroughTheWorldUpdate) {
+    B3DFileBuilder b;
+    b.Node("root").OpenMesh().Vrts({0, 0, 0, 1, 0, 0, 0, 1, 0}).Tris(-1, {0, 1, 2}).End();
+    b.Anim(4).Node("bone").Bone({{1, 1}}).Keys(1, {{0, 0, 0, 0}, {4, 4, 0, 0}});
+    b.Save(dir / "model.b3d");
+    TMesh* m = LoadAnimMesh(dir / "model.b3d");
+    ASSERT_NE(m, nullptr);
+    TSurface* copy = m->anim_surf_list.First();
+    m->Animate(3, 1, 0, 0);  // once through frames 0..4
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        UpdateWorld(1);
+        xs.push_back(copy->vert_coords[3]);  // vertex 1, at x = 1 plus the bone's x
+    }
+    EXPECT_EQ(xs, std::vector<float>({1, 2, 3, 4, 5, 5}));
+    // A sequence sees only its own keys: 2..4 holds the key at 4 alone.
+    m->SetAnimTime(0, m->ExtractAnimSeq(2, 4));
+    EXPECT_FLOAT_EQ(copy->vert_coords[3], 5);
+    EXPECT_EQ(m->anim_render, 1);
+
+    ClearWorld(1, 0, 0);
+    EXPECT_EQ(TEntity::entity_list->Count(), 0);
 }
 
 // Irrlicht's sample ninja: one mesh of two TRIS chunks on one brush, 28 bones
