@@ -42,6 +42,9 @@ TEST(TemporaryImageFolder, ImageNamesStayInsideThePrivateFolder) {
             EXPECT_EQ(path, dir + "/" + c.file) << c.name;
         }
     }
+    // Each test case runs in a process of its own: the folder goes with it.
+    TemporaryImageFolder::Release();
+    EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
 TEST(TemporaryImageFolder, RemovesOnlyItsOwnFilesAndGoesWhenEmpty) {
