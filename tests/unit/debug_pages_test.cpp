@@ -6,6 +6,7 @@
 
 #include "engine/diagnostics/debug_pages.h"
 #include "engine/diagnostics/debug_view.h"
+#include "engine/global.h"
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
@@ -244,8 +245,9 @@ TEST_F(DebugPagesTest, FreedHelpersAreMadeAgain) {
     TMesh* mesh = MeshWithTriangles(1);
     TDebug::UpdateBoundingSphere(mesh);
     TDebug::UpdateSurface(mesh, mesh->GetSurface(1));
-    TDebug::debug_sphere->FreeEntity();
-    TDebug::debug_highlight_mesh->FreeEntity();
+    TGlobal::ClearWorld(1, 0, 0);
+    EXPECT_FALSE(TEntity::entity_list->Contains(TDebug::debug_sphere));
+    mesh = MeshWithTriangles(1);
     TDebug::UpdateBoundingSphere(mesh);
     TDebug::UpdateSurface(mesh, mesh->GetSurface(1));
     EXPECT_TRUE(TEntity::entity_list->Contains(TDebug::debug_sphere));
