@@ -278,6 +278,20 @@ TEST_F(B3DReaderTest, BrushesTexturesAndSurfaces) {
     EXPECT_EQ(s1->brush->no_texs, 2);
     EXPECT_EQ(s1->brush->tex[0].get(), nullptr);  // the texture file is missing
     EXPECT_EQ(m->brush->name, "green");            // the mesh's own brush id
+    EXPECT_EQ(s2->brush->tex[1].get(), nullptr);  // id 7 names no texture record
+
+    // More texture ids than a brush has slots: the first eight count, the
+    // rest are read past.
+    B3DFileBuilder wide;
+    wide.Begin("BRUS").Int(10).Str("wide").Floats({1, 1, 1, 1, 0}).Int(0).Int(0);
+    for (int i = 0; i < 10; ++i) wide.Int(-1);
+    wide.End().Node("w").OpenMesh(0).Vrts({0, 0, 0}).Tris(-1, {0, 0, 0});
+    TMesh* w = Load(wide);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->brush->name, "wide");
+    EXPECT_EQ(w->brush->no_texs, 8);
+    EXPECT_EQ(w->CountTriangles(), 1);
+
     // Without colours in the list the vertices stay opaque white.
     EXPECT_FLOAT_EQ(s1->VertexRed(0), 255);
     EXPECT_FLOAT_EQ(s1->VertexAlpha(0), 1);
