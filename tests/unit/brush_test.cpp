@@ -6,6 +6,7 @@
 #include "engine/commands/brush_commands.h"
 #include "engine/mesh/surface.h"
 #include "engine/module.h"
+#include "engine/scene/pivot.h"
 
 namespace {
 
@@ -131,6 +132,18 @@ TEST(Brush, CopiesAreIndependentValuesSharingTextures) {
     EXPECT_EQ(TBrush::CompareBrushes(got, s->brush), 1);
     BrushBlend(got, 2);
     EXPECT_EQ(s->brush->blend, 0);
+
+    // An entity's brush reads back the same way: an equal, separate copy.
+    Ref<TPivot> e(new TPivot);
+    e->brush->BrushTexture(t, 3, 0);
+    e->brush->BrushAlpha(0.75f);
+    Ref<TBrush> of_entity(GetEntityBrush(e));
+    ASSERT_TRUE(of_entity);
+    EXPECT_NE(of_entity.get(), e->brush.get());
+    EXPECT_EQ(TBrush::CompareBrushes(of_entity, e->brush), 1);
+    EXPECT_EQ(of_entity->tex_frame, 3);
+    BrushColor(of_entity, 0, 0, 0);
+    EXPECT_EQ(e->brush->red, 1.0f);
 }
 
 TEST(Brush, LoadBrushWithAMissingFileHasOneEmptySlot) {
