@@ -245,6 +245,14 @@ TEST_F(EntityTest, MoveTurnAndPoint) {
     EXPECT_NEAR(f.x, 5 / len, 1e-4);
     EXPECT_NEAR(f.y, 4 / len, 1e-4);
     EXPECT_NEAR(f.z, -5 / len, 1e-4);
+    // The deltas are the world angles that face the other entity: those
+    // PointEntity gave, and a pitch up (negative) towards a point above.
+    EXPECT_NEAR(DeltaPitch(e, target), EntityPitch(e, 1), 1e-3);
+    EXPECT_NEAR(DeltaYaw(e, target), EntityYaw(e, 1), 1e-3);
+    TPivot* above = CreatePivot();
+    PositionEntity(above, 0, 10, 0);
+    EXPECT_NEAR(DeltaPitch(origin, above), -90, 1e-4);
+    EXPECT_NEAR(DeltaPitch(origin, ahead), 0, 1e-5);
 }
 
 TEST_F(EntityTest, TFormRoundTripsThroughAScaledChain) {
