@@ -16,7 +16,7 @@ IrrlichtMesh::~IrrlichtMesh() = default;
 IrrlichtMesh* IrrlichtMesh::Create(IrrlichtMeshFrameList* list) {
     auto* mesh = new IrrlichtMesh;
     Ref<IrrlichtMesh> keep(mesh);
-    mesh->class_name = "Mesh";
+    // No class text: only the engine's own create functions give one.
     mesh->SetFrameList(list);
     mesh->AttachEntity(nullptr);
     // The entity keeps its link in the engine's entity list; joining the

@@ -135,6 +135,7 @@ TEST_F(ImportedMesh, FreedMeshLeavesEveryList) {
     EXPECT_TRUE(users.Contains(mesh));
     EXPECT_TRUE(IrrlichtMeshLoader::irrlichtMeshes->Contains(mesh));
     EXPECT_TRUE(TEntity::entity_list->Contains(mesh));
+    EXPECT_EQ(mesh->EntityClass(), "");  // made by the importer, not a mesh create function
     // The entity keeps its link in the engine's list, not the importer's.
     ASSERT_TRUE(mesh->link);
     EXPECT_EQ(mesh->link->Value(), mesh.get());
