@@ -74,7 +74,8 @@ TEST_F(KeyboardTest, HeldKeyFromTheXServer) {
         return std::system(("xdotool " + std::string(action) + " --window " + window + " Escape").c_str());
     };
     auto wait_for = [](int want) {
-        for (int i = 0; i < 100; ++i) {
+        // Generous: a sanitizer build on a loaded machine answers slowly.
+        for (int i = 0; i < 500; ++i) {
             if (KeyIsHeld(27) == want) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
