@@ -64,6 +64,13 @@ TEST_F(ModelLoadingTest, NamesMissingFilesAndOtherExtensions) {
         EXPECT_EQ(m->name, c.root) << c.name;
     }
 
+    // The root hangs below the given parent, its children below it.
+    parent->PositionEntity(10, 0, 0, 0);
+    TMesh* placed = LoadAnimMesh(dir / "set.3ds/model.b3d", parent);
+    EXPECT_EQ(placed->parent, parent);
+    EXPECT_FLOAT_EQ(placed->EntityX(1), 10);
+    EXPECT_FLOAT_EQ(placed->GetChild(1)->EntityX(1), 15);
+
     // Every existing file is read as B3D, whatever its extension.
     WriteFileBytes(dir / "model.md2", "IDP2 and then some bytes");
     try {
