@@ -395,6 +395,19 @@ TEST_F(B3DReaderTest, BonesWeightsAndKeys) {
     EXPECT_NEAR(copy->vert_coords[5], -4, 1e-5);
 }
 
+TEST_F(B3DReaderTest, ASecondAnimKeepsOneSkinnedCopyPerSurface) {
+    B3DFileBuilder b;
+    MeshNode(b, "m");
+    b.Anim(3).Anim(5).Node("b").Bone({{1, 1}}).Keys(1, {{5, 1, 1, 1}});
+    TMesh* m = Load(b);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->anim_surf_list.Count(), m->CountSurfaces());
+    EXPECT_EQ(m->anim_seqs_last[0], 5);
+    ASSERT_EQ(m->bones.size(), 1u);
+    EXPECT_EQ(m->bones[0]->keys->flags[5], 1);
+    EXPECT_EQ(m->anim_surf_list.First()->vert_bone1_no[1], 1);
+}
+
 TEST(B3DTrimVertsTest, CutsToTheUsedRange) {
     InitEngineModule();
     Ref<TSurface> s = new TSurface;
