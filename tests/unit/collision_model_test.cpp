@@ -52,7 +52,8 @@ TEST_F(CollisionModel, TreePicksMatchEveryTriangleTestedAlone) {
     TMesh* beside = LoadMesh(media.Path("ninja.b3d"));
     ASSERT_NE(m, nullptr);
     ASSERT_NE(beside, nullptr);
-    PaintMesh(beside, CreateBrush(255, 0, 0));
+    Ref<TBrush> red(CreateBrush(255, 0, 0));
+    PaintMesh(beside, red);
     PositionMesh(beside, MeshWidth(m), 0, 0);
     AddMesh(beside, m);
     FreeEntity(beside);

@@ -288,4 +288,24 @@ TEST_F(CollisionPass, CopiesStartWhereTheyStand) {
     (void)child;
 }
 
+TEST_F(CollisionPass, AResultKeepsItsSurfaceWhenTheMeshReplacesItsSurfaces) {
+    // Imported animation swaps a mesh's surface list for new surfaces; the
+    // results and the last pick still name the surfaces they hit.
+    TMesh* floor = CreateMesh();
+    AddTriangles(floor, FloorTriangles(1));
+    EntityType(floor, 2);
+    EntityPickMode(floor, 2, 0);
+    Collisions(1, 2, 2, 1);
+    TPivot* m = Mover(1, {0.5f, 5, 0.5f}, {0.5f, -5, 0.5f});
+    TGlobal::UpdateCollisions();
+    ASSERT_EQ(CountCollisions(m), 1);
+    ASSERT_EQ(LinePick(0.5f, 5, 0.5f, 0, -10, 0), floor);
+    floor->surf_list = new TSurfaceList;
+    floor->no_surfs = 0;
+    ASSERT_NE(CollisionSurface(m, 1), nullptr);
+    EXPECT_EQ(CountVertices(CollisionSurface(m, 1)), 6);
+    ASSERT_NE(PickedSurface(), nullptr);
+    EXPECT_EQ(CountTriangles(PickedSurface()), 2);
+}
+
 }  // namespace
