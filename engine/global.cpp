@@ -54,7 +54,7 @@ int TGlobal::GraphicsInit() {
 }
 
 void TGlobal::PushGLState() {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushAttrib(0xfffff);  // every attribute group of OpenGL 1.x
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

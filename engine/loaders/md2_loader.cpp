@@ -33,8 +33,9 @@ TMesh* TMD2Loader::LoadMD2(const std::string& url) {
     TMD2Loader loader;
     loader.file_name = url;
     if (PathKind(url) == 0) ThrowRuntimeException("File does not exist!");
-    loader.File = OpenBinaryStream("littleendian::" + url, 1, 1);
-    if (!loader.File) loader.Fail("it cannot be opened for reading and writing");
+    // Opened for reading only: a read-only model file is still a model.
+    loader.File = OpenBinaryStream("littleendian::" + url, 1, 0);
+    if (!loader.File) loader.Fail("it cannot be opened for reading");
 
     loader.GetHeader();
     loader.CheckHeader();

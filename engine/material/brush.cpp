@@ -10,7 +10,14 @@ TBrush* TBrush::Copy() {
     return b;
 }
 
-int TBrush::FreeBrush() { return 0; }
+// A brush handed to the caller (CreateBrush, LoadBrush, Copy, GetEntityBrush,
+// GetSurfaceBrush) is counted by nobody until a surface or entity holds it, so
+// the caller's FreeBrush stands for dropping the caller's reference. A brush
+// that something holds stays for its holders.
+int TBrush::FreeBrush() {
+    if (RefCount() == 0) delete this;
+    return 0;
+}
 
 TBrush* TBrush::CreateBrush(float r, float g, float b) {
     TBrush* brush = new TBrush;

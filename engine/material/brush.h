@@ -36,7 +36,8 @@ public:
     // slots refer to the same textures. Like every brush a function here
     // makes, it is owned by nobody until the caller holds it in a Ref.
     virtual TBrush* Copy();
-    // A brush goes when its last reference goes; this does nothing.
+    // Drops the caller's brush: deletes it when nothing else holds it, else
+    // leaves it to its holders. The caller's pointer is not used afterwards.
     virtual int FreeBrush();
 
     // Colours are 0 to 255.

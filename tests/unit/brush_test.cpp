@@ -37,6 +37,19 @@ TEST(Brush, NewAndCreatedBrushes) {
     EXPECT_EQ(c->blue, 2.0f);
 }
 
+// The caller's brush goes with FreeBrush (the leak checker of the sanitizer
+// build sees one that does not); a brush a surface holds stays for it.
+TEST(Brush, FreeBrushDropsOnlyTheCallersBrush) {
+    FreeBrush(CreateBrush(10, 20, 30));
+
+    Ref<TSurface> surf(new TSurface);
+    surf->brush = CreateBrush(255, 0, 0);
+    FreeBrush(surf->brush);
+    ASSERT_TRUE(surf->brush);
+    EXPECT_EQ(surf->brush->red, 1.0f);
+    EXPECT_EQ(surf->brush->RefCount(), 1);
+}
+
 TEST(Brush, TextureSlotsAndTheSharedFrame) {
     Ref<TTexture> t = Texture(3);
     Ref<TBrush> b(CreateBrush());
