@@ -9,12 +9,13 @@
 
 namespace {
 
-// Made on the first pass and kept: a mover costs one move state, a pass one
-// SweepHit.
+// Made on the first pass and kept: a mover that moved costs one move state,
+// one that rests nothing.
 struct PassWork {
     Vec3* dest = c_vec_new(0, 0, 0);
     Vec3* src = c_vec_new(0, 0, 0);
     Vec3* radii = c_vec_new(0, 0, 0);
+    SweepHit hit;
     TargetFrame frames;
 };
 
@@ -40,7 +41,7 @@ PassHit RunPass(TEntity* mover, int type, MoveState* state, SweepHit* hit) {
         TList<TEntity>* targets = TCollisionPair::TypeList(rule->des_type);
         if (!targets) continue;
         for (TEntity* f : *targets) {
-            if (f->Hidden() == 1 || f == mover || TGlobal::EntityMoved(mover, f) == 0) continue;
+            if (f->Hidden() == 1 || f == mover) continue;
             const Frame* frame = Work().frames.Of(*f);
             if (rule->col_method != kMethodPolygon)
                 c_move_set_target(state, f->radius_x, f->box_x, f->box_y, f->box_z,
@@ -82,6 +83,8 @@ void MoveOne(TEntity* s, int type) {
     s->no_collisions = 0;
     s->collision.clear();
     if (s->Hidden() == 1) return;  // keeps its old position until shown
+    // A mover at rest sweeps nothing: no target can stop a move of length 0.
+    if (TGlobal::EntityMoved(s, nullptr) == 0) return;
 
     PassWork& work = Work();
     c_vec_set(work.dest, s->EntityX(1), s->EntityY(1), s->EntityZ(1));
@@ -92,15 +95,12 @@ void MoveOne(TEntity* s, int type) {
     // Ends at the first pass without a hit, or when the response stops or
     // gives up (after at most ten responses).
     for (;;) {
-        SweepHit* hit = c_hit_new();
+        SweepHit* hit = &work.hit;
+        *hit = SweepHit{};
         const PassHit found = RunPass(s, type, state, hit);
-        if (!found.ent) {
-            c_hit_free(hit);
-            break;
-        }
+        if (!found.ent) break;
         const int more = c_move_respond(state, hit, found.response);
         Record(s, found);
-        c_hit_free(hit);
         if (more != 1) break;
     }
 
