@@ -20,26 +20,47 @@
 
 #include "engine/forward.h"
 #include "engine/module.h"
-#include "engine/global.h"
-#include "engine/diagnostics/hardware_info.h"
-#include "engine/diagnostics/quarn2d.h"
-#include "engine/diagnostics/utility.h"
-#include "engine/diagnostics/debug_view.h"
+
+// The classes, by area.
+#include "engine/global.h"                // TGlobal: display, world settings, RenderWorld, UpdateWorld
+#include "engine/math/vector.h"           // TVector
+#include "engine/math/matrix.h"           // TMatrix
+#include "engine/math/quaternion.h"       // TQuaternion
+#include "engine/scene/entity.h"          // TEntity
+#include "engine/scene/pivot.h"           // TPivot
+#include "engine/scene/camera.h"          // TCamera
+#include "engine/scene/light.h"           // TLight
+#include "engine/mesh/mesh.h"             // TMesh
+#include "engine/mesh/surface.h"          // TSurface
+#include "engine/scene/sprite.h"          // TSprite
+#include "engine/scene/bone.h"            // TBone
+#include "engine/material/brush.h"        // TBrush
+#include "engine/material/texture.h"      // TTexture, TTextureFilter
+#include "engine/animation/bone_animation.h"  // TAnimation, TAnimationKeys
+#include "engine/loaders/b3d_model.h"     // TModel: the B3D reader
+#include "engine/loaders/md2_loader.h"    // TMD2Loader: the MD2 reader
+#include "collision/collision_pair.h"     // TCollisionPair: collision rules
+#include "collision/col_tree.h"           // TColTree: a mesh's collision tree
+#include "collision/pick.h"               // TPick: picking and its last results
+#include "engine/diagnostics/hardware_info.h"  // THardwareInfo
+#include "engine/diagnostics/quarn2d.h"   // TQuarn2D: text and the 2D hand-over
+#include "engine/diagnostics/utility.h"   // TUtility
+#include "engine/diagnostics/debug_view.h"  // TDebug
+
+// The flat command set: one function per operation, named like it.
 #include "engine/commands/global_commands.h"
-#include "engine/commands/brush_commands.h"
-#include "engine/commands/texture_commands.h"
-#include "engine/commands/entity_commands.h"
+#include "engine/commands/render_commands.h"
+#include "engine/commands/animation_commands.h"
 #include "engine/commands/math_commands.h"
+#include "engine/commands/entity_commands.h"
 #include "engine/commands/appearance_commands.h"
 #include "engine/commands/camera_commands.h"
 #include "engine/commands/light_commands.h"
-#include "engine/commands/sprite_commands.h"
 #include "engine/commands/mesh_commands.h"
 #include "engine/commands/model_commands.h"
-#include "engine/scene/bone.h"
-#include "engine/loaders/b3d_model.h"
 #include "engine/commands/surface_commands.h"
-#include "engine/commands/render_commands.h"
-#include "engine/commands/animation_commands.h"
+#include "engine/commands/sprite_commands.h"
+#include "engine/commands/brush_commands.h"
+#include "engine/commands/texture_commands.h"
 #include "engine/commands/collision_commands.h"
 #include "engine/commands/pick_commands.h"
