@@ -80,48 +80,26 @@ void TRenderList::SplitBeforeFirstAtMost(int t, int limit, int& left, int& right
     Refresh(t);
 }
 
-void TRenderList::SplitAfterLastAtLeast(int t, int limit, int& left, int& right) {
+template <class V>
+void TRenderList::SplitAfterLastAtLeast(int t, V Node::*value, V Node::*largest, V limit,
+                                        int& left, int& right) {
     if (t < 0) {
         left = right = -1;
         return;
     }
     Node& n = nodes_[t];
-    if (n.right >= 0 && nodes_[n.right].max_order >= limit) {
+    if (n.right >= 0 && nodes_[n.right].*largest >= limit) {
         int rest;
-        SplitAfterLastAtLeast(n.right, limit, rest, right);
+        SplitAfterLastAtLeast(n.right, value, largest, limit, rest, right);
         nodes_[t].right = rest;
         left = t;
-    } else if (n.order >= limit) {
+    } else if (n.*value >= limit) {
         right = n.right;
         n.right = -1;
         left = t;
     } else {
         int rest;
-        SplitAfterLastAtLeast(n.left, limit, left, rest);
-        nodes_[t].left = rest;
-        right = t;
-    }
-    Refresh(t);
-}
-
-void TRenderList::SplitAfterLastKeyAtLeast(int t, float limit, int& left, int& right) {
-    if (t < 0) {
-        left = right = -1;
-        return;
-    }
-    Node& n = nodes_[t];
-    if (n.right >= 0 && nodes_[n.right].max_key >= limit) {
-        int rest;
-        SplitAfterLastKeyAtLeast(n.right, limit, rest, right);
-        nodes_[t].right = rest;
-        left = t;
-    } else if (n.key >= limit) {
-        right = n.right;
-        n.right = -1;
-        left = t;
-    } else {
-        int rest;
-        SplitAfterLastKeyAtLeast(n.left, limit, left, rest);
+        SplitAfterLastAtLeast(n.left, value, largest, limit, left, rest);
         nodes_[t].left = rest;
         right = t;
     }
@@ -148,9 +126,9 @@ void TRenderList::Add(TMesh* mesh) {
     if (mesh->order > 0) {
         SplitBeforeFirstAtMost(root_, mesh->order, left, right);
     } else if (mesh->order < 0) {
-        SplitAfterLastAtLeast(root_, mesh->order, left, right);
+        SplitAfterLastAtLeast(root_, &Node::order, &Node::max_order, mesh->order, left, right);
     } else if (mesh->alpha_order > 0) {
-        SplitAfterLastKeyAtLeast(root_, mesh->alpha_order, left, right);
+        SplitAfterLastAtLeast(root_, &Node::key, &Node::max_key, mesh->alpha_order, left, right);
     } else {
         SplitBeforeFirstAtMost(root_, 0, left, right);
     }

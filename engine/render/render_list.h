@@ -46,11 +46,12 @@ private:
     // Splits t so that `right` starts at the first element (from the front)
     // with order <= limit; everything goes left when there is none.
     void SplitBeforeFirstAtMost(int t, int limit, int& left, int& right);
-    // Splits t so that `left` ends at the last element with order >= limit
-    // (everything goes right when there is none).
-    void SplitAfterLastAtLeast(int t, int limit, int& left, int& right);
-    // Splits t so that `left` ends at the last element whose key >= limit.
-    void SplitAfterLastKeyAtLeast(int t, float limit, int& left, int& right);
+    // Splits t so that `left` ends at the last element whose `value` >= limit
+    // (everything goes right when there is none); `largest` is the field
+    // holding the largest `value` of a node's subtree.
+    template <class V>
+    void SplitAfterLastAtLeast(int t, V Node::*value, V Node::*largest, V limit, int& left,
+                               int& right);
 
     std::vector<Node> nodes_;
     std::vector<Ref<TMesh>> ordered_;
