@@ -360,10 +360,14 @@ int TMesh::Update() {
             if (copy) copy = copy->NextLink();
         }
     }
-    std::sort(surfaces.begin(), surfaces.end(), [](const SurfaceToDraw& a, const SurfaceToDraw& b) {
-        const int c = a.surf->Compare(b.surf);
-        return c != 0 ? c < 0 : a.place < b.place;
-    });
+    const auto draw_order = [](const SurfaceToDraw& a, const SurfaceToDraw& b) {
+        const int ka = a.surf->alpha_enable, kb = b.surf->alpha_enable;
+        return ka != kb ? ka < kb : a.place < b.place;
+    };
+    // Most meshes are in order already (all opaque, or blended last): a
+    // check in one pass spares them the sort, frame after frame.
+    if (!std::is_sorted(surfaces.begin(), surfaces.end(), draw_order))
+        std::sort(surfaces.begin(), surfaces.end(), draw_order);
 
     const TBrush& e = brush ? *brush : NoBrush();
     const TMatrix& draw_mat = dynamic_cast<TSprite*>(this) ? mat_sp : mat;

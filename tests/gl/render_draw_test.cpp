@@ -386,6 +386,33 @@ TEST_F(RenderDrawTest, AnimatedCopiesGiveEachSurfaceItsPositions) {
     }
 }
 
+// Within one mesh the opaque surfaces draw first, the blended ones after them
+// in their own list order: half-transparent red and blue over an opaque
+// green behind both, whatever their places in the list.
+TEST_F(RenderDrawTest, OpaqueSurfacesFirstThenBlendedInListOrder) {
+    for (int vbo : {0, 1}) {
+        TGlobal::use_vbo = vbo;
+        TMesh* mesh = TMesh::CreateMesh(nullptr);
+        EntityFX(mesh, 1);
+        TSurface* red = AddSquare(mesh, 0, 0, 9, 1);
+        TSurface* green = AddSquare(mesh, 0, 0, 10, 1);
+        TSurface* blue = AddSquare(mesh, 0, 0, 8, 1);
+        red->brush->BrushColor(255, 0, 0);
+        green->brush->BrushColor(0, 255, 0);
+        blue->brush->BrushColor(0, 0, 255);
+        red->brush->BrushAlpha(0.5f);
+        blue->brush->BrushAlpha(0.5f);
+        for (int frame = 0; frame < 2; ++frame) {
+            RenderWorld();
+            EXPECT_EQ(DrainGLErrors(), "") << "vbo " << vbo;
+            EXPECT_TRUE(Near(ReadPixel(320, 240), 64, 64, 128, 4))
+                << "vbo " << vbo << " frame " << frame << ": "
+                << testing::PrintToString(ReadPixel(320, 240));
+        }
+        mesh->FreeEntity();
+    }
+}
+
 // How the entity brush and the surface brush merge, read back from the state
 // the draw leaves: blend function, specular, material alpha, culling and the
 // light-model ambient.
