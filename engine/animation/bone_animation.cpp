@@ -156,11 +156,7 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
 // Rebuilds the bone's local pose, world matrix, mesh-space pose and skinning
 // matrix from position (x, y, z) and rotation q, then moves what hangs on it.
 void PoseBone(TBone& bone, const Pose& p) {
-    bone.mat.LoadIdentity();
-    TQuaternion::QuatToMat(p.w, p.qx, p.qy, p.qz, bone.mat);
-    bone.mat.grid[3][0] = p.x;
-    bone.mat.grid[3][1] = p.y;
-    bone.mat.grid[3][2] = p.z;
+    TQuaternion::PoseToMat(p.w, p.qx, p.qy, p.qz, p.x, p.y, p.z, bone.mat);
 
     float pitch, yaw, roll;
     TQuaternion::QuatToEuler(p.w, p.qx, p.qy, p.qz, pitch, yaw, roll);

@@ -502,11 +502,8 @@ void B3DReader::ReadBONE() {
     Attach(*bone, false);
 
     TMatrix bind;
-    bind.LoadIdentity();
-    TQuaternion::QuatToMat(bone->n_qw, bone->n_qx, bone->n_qy, bone->n_qz, bind);
-    bind.grid[3][0] = bone->n_px;
-    bind.grid[3][1] = bone->n_py;
-    bind.grid[3][2] = bone->n_pz;
+    TQuaternion::PoseToMat(bone->n_qw, bone->n_qx, bone->n_qy, bone->n_qz, bone->n_px,
+                           bone->n_py, bone->n_pz, bind);
     if (dynamic_cast<TBone*>(bone->parent)) {
         TMatrix m = bone->parent->mat;
         m.Multiply(bind);
@@ -589,11 +586,8 @@ TMesh* B3DReader::MakeMesh() {
     Attach(*mesh, true);
 
     TMatrix local;
-    local.LoadIdentity();
-    TQuaternion::QuatToMat(-node_.w, node_.qx, node_.qy, -node_.qz, local);
-    local.grid[3][0] = mesh->px;
-    local.grid[3][1] = mesh->py;
-    local.grid[3][2] = mesh->pz;
+    TQuaternion::PoseToMat(-node_.w, node_.qx, node_.qy, -node_.qz, mesh->px, mesh->py, mesh->pz,
+                           local);
     local.Scale(mesh->sx, mesh->sy, mesh->sz);
     if (mesh->parent) {
         mesh->mat = mesh->parent->mat;

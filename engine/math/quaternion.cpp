@@ -30,6 +30,15 @@ void TQuaternion::QuatToMat(float w, float x, float y, float z, TMatrix& mat) {
     WriteRotation(w, x, y, z, mat);
 }
 
+void TQuaternion::PoseToMat(float w, float x, float y, float z, float px, float py, float pz,
+                            TMatrix& mat) {
+    mat.LoadIdentity();
+    WriteRotation(w, x, y, z, mat);
+    mat.grid[3][0] = px;
+    mat.grid[3][1] = py;
+    mat.grid[3][2] = pz;
+}
+
 void TQuaternion::QuatToEuler(float w, float x, float y, float z,
                               float& pitch, float& yaw, float& roll) {
     TMatrix m;

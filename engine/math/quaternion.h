@@ -15,6 +15,10 @@ public:
     // translation and grid[0..2][3] are left, then every element closer to 0
     // than 0.0001 is snapped to 0. The components are not normalised.
     static void QuatToMat(float w, float x, float y, float z, TMatrix& mat);
+    // mat := the rotation (w, x, y, z) placed at (px, py, pz), unscaled: the
+    // local matrix of a posed bone or of a model node before its scale.
+    static void PoseToMat(float w, float x, float y, float z, float px, float py, float pz,
+                          TMatrix& mat);
 
     // The entity angles (pitch, yaw, roll in degrees) of the rotation.
     static void QuatToEuler(float w, float x, float y, float z,

@@ -221,6 +221,23 @@ TEST(Quaternion, QuatToMatWritesOnlyTheRotationAndSnapsTinyValues) {
     EXPECT_EQ(m.grid[3][1], -0.0001f);
 }
 
+TEST(Quaternion, PoseToMatIsTheRotationAtThePositionOverAnything) {
+    TMatrix m;
+    for (auto& column : m.grid)
+        for (float& v : column) v = 7;
+    const float h = static_cast<float>(std::sqrt(0.5));
+    TQuaternion::PoseToMat(h, 0, h, 0, 0.00005f, -2, 3, m);
+    TMatrix expected = Identity();
+    TQuaternion::QuatToMat(h, 0, h, 0, expected);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(m.grid[c][r], expected.grid[c][r]) << c << r;
+    // The position is written after the snapping, so a small one stays.
+    EXPECT_EQ(m.grid[3][0], 0.00005f);
+    EXPECT_EQ(m.grid[3][1], -2.0f);
+    EXPECT_EQ(m.grid[3][2], 3.0f);
+    EXPECT_EQ(m.grid[3][3], 1.0f);
+}
+
 struct Quat {
     float w, x, y, z;
 };
