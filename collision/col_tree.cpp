@@ -8,16 +8,6 @@
 #include "engine/mesh/mesh.h"
 #include "engine/mesh/surface.h"
 
-namespace {
-
-// How many entries of `per` values a surface array holds of the `count` its
-// counter names: arrays of animated copies and direct writers may hold fewer.
-int Held(int count, size_t values, size_t per) {
-    return int(std::min(size_t(std::max(count, 0)), values / per));
-}
-
-}  // namespace
-
 TColTree::~TColTree() {
     c_tree_free(c_col_tree);
     c_col_tree = nullptr;
@@ -42,8 +32,8 @@ int TColTree::TreeCheck(TMesh* mesh) {
     for (int s = 1; s <= count; ++s) {
         const TSurface* surf = mesh->GetSurface(s);
         if (!surf) continue;
-        const int tris = Held(surf->no_tris, surf->tris.size(), 3);
-        const int verts = Held(surf->no_verts, surf->vert_coords.size(), 3);
+        const int tris = EntriesHeld(surf->tris, 3, surf->no_tris);
+        const int verts = EntriesHeld(surf->vert_coords, 3, surf->no_verts);
         if (tris <= 0 || verts <= 0) continue;
 
         // The stored form has corners reversed and z negated; the tree holds

@@ -11,13 +11,6 @@
 
 namespace {
 
-// Vertices (triangles) whose entries an array of `per` values really holds,
-// up to the count: the arrays of hand-filled or animated surfaces may be
-// shorter than the count says.
-int Held(size_t size, int per, int count) {
-    return static_cast<int>(std::min<size_t>(size / per, static_cast<size_t>(std::max(count, 0))));
-}
-
 // Appends vertex k of src to dest with everything AddMesh carries: position,
 // colour, normal and both texture-coordinate sets.
 int CopyVertex(TSurface* src, int k, TSurface* dest) {
@@ -83,13 +76,13 @@ void AppendSurface(TMesh* dest, TSurface* q, TSurface* src, int verts, int tris)
 // grid[3][j] for positions.
 void TransformArrays(TSurface* s, const TMatrix& m) {
     const auto& g = m.grid;
-    const int nc = Held(s->vert_coords.size(), 3, s->no_verts);
+    const int nc = EntriesHeld(s->vert_coords, 3, s->no_verts);
     for (int v = 0; v < nc; ++v) {
         float* p = &s->vert_coords[3 * static_cast<size_t>(v)];
         const float x = p[0], y = p[1], z = p[2];
         for (int j = 0; j < 3; ++j) p[j] = x * g[0][j] + y * g[1][j] + z * g[2][j] + g[3][j];
     }
-    const int nn = Held(s->vert_norm.size(), 3, s->no_verts);
+    const int nn = EntriesHeld(s->vert_norm, 3, s->no_verts);
     for (int v = 0; v < nn; ++v) {
         float* n = &s->vert_norm[3 * static_cast<size_t>(v)];
         const float x = n[0], y = n[1], z = n[2];
@@ -165,7 +158,7 @@ int TMesh::GetBounds() {
     min_x = min_y = min_z = 1000000000.0f;
     max_x = max_y = max_z = -1000000000.0f;
     for (TSurface* s : *surf_list) {
-        const int n = Held(s->vert_coords.size(), 3, s->no_verts);
+        const int n = EntriesHeld(s->vert_coords, 3, s->no_verts);
         const float* c = s->vert_coords.data();
         for (int v = 0; v < n; ++v, c += 3) {
             const float x = c[0], y = c[1], z = -c[2];
@@ -244,9 +237,9 @@ TMesh* TMesh::CopyMesh(TEntity* parent) {
 
 int TMesh::FlipMesh() {
     for (TSurface* s : *surf_list) {
-        const int nt = Held(s->tris.size(), 3, s->no_tris);
+        const int nt = EntriesHeld(s->tris, 3, s->no_tris);
         for (int t = 0; t < nt; ++t) std::swap(s->tris[3 * t], s->tris[3 * t + 2]);
-        const int nn = Held(s->vert_norm.size(), 3, s->no_verts);
+        const int nn = EntriesHeld(s->vert_norm, 3, s->no_verts);
         for (int i = 0; i < 3 * nn; ++i) s->vert_norm[i] = -s->vert_norm[i];
         s->reset_vbo |= TSurface::kVboTris | TSurface::kVboNormals;
     }
@@ -326,7 +319,7 @@ int TMesh::FitMesh(float x, float y, float z, float width, float height, float d
 
 int TMesh::ScaleMesh(float sx, float sy, float sz) {
     for (TSurface* s : *surf_list) {
-        const int n = Held(s->vert_coords.size(), 3, s->no_verts);
+        const int n = EntriesHeld(s->vert_coords, 3, s->no_verts);
         for (int v = 0; v < n; ++v) {
             float* p = &s->vert_coords[3 * static_cast<size_t>(v)];
             p[0] *= sx, p[1] *= sy, p[2] *= sz;
@@ -353,7 +346,7 @@ int TMesh::RotateMesh(float pitch, float yaw, float roll) {
 
 int TMesh::PositionMesh(float x, float y, float z) {
     for (TSurface* s : *surf_list) {
-        const int n = Held(s->vert_coords.size(), 3, s->no_verts);
+        const int n = EntriesHeld(s->vert_coords, 3, s->no_verts);
         for (int v = 0; v < n; ++v) {
             float* p = &s->vert_coords[3 * static_cast<size_t>(v)];
             p[0] += x, p[1] += y, p[2] -= z;
@@ -380,9 +373,9 @@ int TMesh::UpdateNormals() {
     int n = 0;
     for (TSurface* s : *surf_list) {
         if (++n > CountSurfaces()) break;
-        const int verts = std::min(Held(s->vert_coords.size(), 3, s->no_verts),
-                                   Held(s->vert_norm.size(), 3, s->no_verts));
-        const int tris = Held(s->tris.size(), 3, s->no_tris);
+        const int verts = std::min(EntriesHeld(s->vert_coords, 3, s->no_verts),
+                                   EntriesHeld(s->vert_norm, 3, s->no_verts));
+        const int tris = EntriesHeld(s->tris, 3, s->no_tris);
         c_smooth_normals(tris, verts, s->tris.data(), s->vert_coords.data(), s->vert_norm.data());
         s->reset_vbo |= TSurface::kVboNormals;
     }

@@ -32,12 +32,6 @@ void GrowTo(std::vector<T>& array, size_t size) {
     if (array.size() < size) array.resize(size);
 }
 
-// Entries of an array of `per` values a vertex (or triangle) that an upload
-// may take: the count, but never more than the array holds.
-int Available(size_t array_size, int per, int count) {
-    return static_cast<int>(std::min<size_t>(array_size / per, static_cast<size_t>(std::max(count, 0))));
-}
-
 }  // namespace
 
 TSurface::TSurface() : brush(new TBrush) { vbo_enabled = TGlobal::use_vbo; }
@@ -261,9 +255,9 @@ int TSurface::UpdateVBO() {
 
     // Entries each buffer should hold now, in vbo_id order.
     const int want[6] = {
-        Available(vert_coords.size(), 3, no_verts),      Available(vert_tex_coords0.size(), 2, no_verts),
-        Available(vert_tex_coords1.size(), 2, no_verts), Available(vert_norm.size(), 3, no_verts),
-        Available(vert_col.size(), 4, no_verts),         Available(tris.size(), 3, no_tris),
+        EntriesHeld(vert_coords, 3, no_verts),      EntriesHeld(vert_tex_coords0, 2, no_verts),
+        EntriesHeld(vert_tex_coords1, 2, no_verts), EntriesHeld(vert_norm, 3, no_verts),
+        EntriesHeld(vert_col, 4, no_verts),         EntriesHeld(tris, 3, no_tris),
     };
     static constexpr int kBitOf[6] = {kVboCoords, kVboTexCoords, kVboTexCoords,
                                       kVboNormals, kVboColours, kVboTris};

@@ -24,11 +24,22 @@
 // surface is first drawn.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/forward.h"
 #include "engine/material/brush.h"
+
+// How many of `count` vertices (or triangles) an array of `per` values each
+// really holds: the readers' bound on arrays that may be shorter than the
+// counts say.
+template <class T>
+int EntriesHeld(const std::vector<T>& array, int per, int count) {
+    return static_cast<int>(std::min<size_t>(array.size() / static_cast<size_t>(per),
+                                             static_cast<size_t>(std::max(count, 0))));
+}
 
 class TSurface : public RefCounted {
 public:
