@@ -9,9 +9,10 @@
 
 namespace {
 
-// Made on the first pick and kept: a pick allocates only its SweepHit.
+// Made on the first pick and kept: a pick allocates nothing.
 struct PickWork {
     Segment* segment = c_segment_new(0, 0, 0, 0, 0, 0);
+    SweepHit hit;
     TargetFrame frames;
     // Carries each target's sphere radius and box into the test.
     MoveState* state = nullptr;
@@ -91,7 +92,8 @@ TEntity* TPick::Pick(float ax, float ay, float az, float bx, float by, float bz,
     picked_time = 1.0f;
     c_segment_set(work.segment, ax, ay, az, bx - ax, by - ay, bz - az);
 
-    SweepHit* hit = c_hit_new();
+    SweepHit* hit = &work.hit;
+    *hit = SweepHit{};
     TEntity* found = nullptr;
     int surface = 0, triangle = 0;
     for (TEntity* e : *pick_ent_list) {
@@ -112,7 +114,6 @@ TEntity* TPick::Pick(float ax, float ay, float az, float bx, float by, float bz,
             triangle = polygon ? hit->triangle : 0;
         }
     }
-    c_hit_free(hit);
 
     SetPickedEntity(found);
     if (found) {
