@@ -318,8 +318,14 @@ void B3DReader::ReadVRTS() {
     const int sets = in_->ReadInt();
     const int per_set = in_->ReadInt();
     if (sets < 0 || per_set < 0) Fail("VRTS with a negative texture-coordinate count");
-    const long long record = 12 + ((vrts_flags_ & 1) ? 12 : 0) + ((vrts_flags_ & 2) ? 16 : 0) +
-                             4LL * sets * per_set;
+    // Two counts near the int limit would make a record size past 64 bits;
+    // one past any file's size is enough to have the first record refused.
+    constexpr long long kPastAnyFile = 1LL << 50;
+    const long long uv_bytes = per_set != 0 && sets > kPastAnyFile / 4 / per_set
+                                   ? kPastAnyFile
+                                   : 4LL * sets * per_set;
+    const long long record =
+        12 + ((vrts_flags_ & 1) ? 12 : 0) + ((vrts_flags_ & 2) ? 16 : 0) + uv_bytes;
     scratch_ = new TSurface;
     TSurface& s = *scratch_;
     while (MoreRecords()) {
