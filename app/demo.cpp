@@ -36,12 +36,9 @@ constexpr DemoModel kModels[] = {
     {"bird.b3d", -30, 20, -90, nullptr, 2000},
 };
 
-int LiveHeld(int key) { return KeyIsHeld(key); }
-int LivePressCount(int key) { return KeyPressCount(key); }
-
 }  // namespace
 
-DemoKeys LiveKeys() { return DemoKeys{LiveHeld, LivePressCount}; }
+DemoKeys LiveKeys() { return DemoKeys{KeyIsHeld, KeyPressCount}; }
 
 TCamera* DemoSetUp() {
     Graphics3D(kWidth, kHeight, kDepth, kWindowMode, kRate);
