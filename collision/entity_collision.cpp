@@ -26,6 +26,12 @@ TCollisionImpact* Result(const TEntity& ent, int i) {
     return ent.collision[static_cast<size_t>(i) - 1].get();
 }
 
+// One number of result i; 0 when there is no result i.
+float ResultValue(const TEntity& ent, int i, float TCollisionImpact::*value) {
+    const TCollisionImpact* c = Result(ent, i);
+    return c ? c->*value : 0.0f;
+}
+
 }  // namespace
 
 int TEntity::ResetEntity() {
@@ -99,34 +105,13 @@ TEntity* TEntity::EntityCollided(int type) {
 
 int TEntity::CountCollisions() { return no_collisions; }
 
-float TEntity::CollisionX(int i) {
-    TCollisionImpact* c = Result(*this, i);
-    return c ? c->x : 0.0f;
-}
-float TEntity::CollisionY(int i) {
-    TCollisionImpact* c = Result(*this, i);
-    return c ? c->y : 0.0f;
-}
-float TEntity::CollisionZ(int i) {
-    TCollisionImpact* c = Result(*this, i);
-    return c ? c->z : 0.0f;
-}
-float TEntity::CollisionNX(int i) {
-    TCollisionImpact* c = Result(*this, i);
-    return c ? c->nx : 0.0f;
-}
-float TEntity::CollisionNY(int i) {
-    TCollisionImpact* c = Result(*this, i);
-    return c ? c->ny : 0.0f;
-}
-float TEntity::CollisionNZ(int i) {
-    TCollisionImpact* c = Result(*this, i);
-    return c ? c->nz : 0.0f;
-}
-float TEntity::CollisionTime(int i) {
-    TCollisionImpact* c = Result(*this, i);
-    return c ? c->time : 0.0f;
-}
+float TEntity::CollisionX(int i) { return ResultValue(*this, i, &TCollisionImpact::x); }
+float TEntity::CollisionY(int i) { return ResultValue(*this, i, &TCollisionImpact::y); }
+float TEntity::CollisionZ(int i) { return ResultValue(*this, i, &TCollisionImpact::z); }
+float TEntity::CollisionNX(int i) { return ResultValue(*this, i, &TCollisionImpact::nx); }
+float TEntity::CollisionNY(int i) { return ResultValue(*this, i, &TCollisionImpact::ny); }
+float TEntity::CollisionNZ(int i) { return ResultValue(*this, i, &TCollisionImpact::nz); }
+float TEntity::CollisionTime(int i) { return ResultValue(*this, i, &TCollisionImpact::time); }
 TEntity* TEntity::CollisionEntity(int i) {
     TCollisionImpact* c = Result(*this, i);
     return c ? c->ent.get() : nullptr;
