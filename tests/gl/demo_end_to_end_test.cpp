@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -156,12 +157,6 @@ double ChangedShare(const Picture& a, const Picture& b) {
     return static_cast<double>(changed) / (a.rgb.size() / 3);
 }
 
-void HoldKey(const char* key, std::chrono::milliseconds time) {
-    Shell(std::string("xdotool keydown ") + key);
-    std::this_thread::sleep_for(time);
-    Shell(std::string("xdotool keyup ") + key);
-}
-
 TEST(DemoEndToEnd, ShowsTheTexturedSceneMovesWithTheArrowsAndEndsOnEscape) {
     PrivateDisplay display;
     ASSERT_NE(display.name(), "") << "Xvfb did not start (scripts/install-deps)";
@@ -218,34 +213,59 @@ TEST(DemoEndToEnd, ShowsTheTexturedSceneMovesWithTheArrowsAndEndsOnEscape) {
         if (window.empty() && finished(status, 50ms)) FAIL() << "the program ended at start-up, status " << status;
     }
     ASSERT_FALSE(window.empty()) << "no window appeared";
-    std::this_thread::sleep_for(1500ms);
 
-    Picture first = Grab(window, scratch.dir());
+    // The window opens before the models load, and a loaded machine (other
+    // tests, sanitizers) may take seconds over that: each step below waits
+    // for what it looks for, up to a generous limit, instead of a fixed time.
+    const auto patience = 60s;
+    auto grab_until = [&](const std::function<bool(const Picture&)>& done, std::chrono::milliseconds step) {
+        Picture pic;
+        for (auto end = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(step);
+            pic = Grab(window, scratch.dir());
+            if (pic.ok() && done(pic)) break;
+        }
+        return pic;
+    };
+
+    double commonest = 1;
+    size_t colours = 0;
+    Picture first = grab_until(
+        [&](const Picture& pic) {
+            ColourSpread(pic, commonest, colours);
+            return colours > 5000u && commonest < 0.1;
+        },
+        500ms);
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.width, 640);
     EXPECT_EQ(first.height, 480);
-    double commonest = 1;
-    size_t colours = 0;
-    ColourSpread(first, commonest, colours);
     // The textured level fills the view: many colours, none dominant.
     EXPECT_GT(colours, 5000u);
     EXPECT_LT(commonest, 0.1);
 
     // With no key held only the models change: they animate, the level stays.
-    std::this_thread::sleep_for(400ms);
-    Picture later = Grab(window, scratch.dir());
+    Picture later = grab_until([&](const Picture& pic) { return ChangedShare(first, pic) > 0.005; }, 400ms);
     ASSERT_TRUE(later.ok());
     const double changed = ChangedShare(first, later);
     EXPECT_GT(changed, 0.005) << "the models do not animate";
     EXPECT_LT(changed, 0.3) << "the still view changed as a whole";
 
-    HoldKey("Up", 700ms);
-    std::this_thread::sleep_for(200ms);
-    Picture moved = Grab(window, scratch.dir());
+    // Moving the camera changes the view as a whole, which the models alone
+    // never do (see the still view above).
+    Shell("xdotool keydown Up");
+    Picture moved = grab_until(
+        [&](const Picture& pic) { return MeanDifference(later, pic) > 5.0 && ChangedShare(later, pic) > 0.3; },
+        300ms);
+    Shell("xdotool keyup Up");
     EXPECT_GT(MeanDifference(later, moved), 5.0) << "holding Up did not change the picture";
+    EXPECT_GT(ChangedShare(later, moved), 0.3) << "holding Up did not move the view";
 
-    HoldKey("Escape", 300ms);
-    ASSERT_TRUE(finished(status, 5000ms)) << "the program did not end on Escape";
+    // Held until the program has ended: a frame that takes longer than a
+    // short press could miss it.
+    Shell("xdotool keydown Escape");
+    const bool ended = finished(status, patience);
+    Shell("xdotool keyup Escape");
+    ASSERT_TRUE(ended) << "the program did not end on Escape";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
