@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,7 +75,11 @@ TEST_F(MD2LoaderTest, BuildsTheDrawnSurfaceAndOneKeyframeSurfacePerFrame) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "0 : 1 : 2");
     EXPECT_EQ(lines[1], "3");  // 1 triangle x (2 frames + the drawn surface)
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("Loading Time: [0-9]+"))) << lines[2];
+    const std::string prefix = "Loading Time: ";
+    const std::string time = lines[2].substr(std::min(prefix.size(), lines[2].size()));
+    EXPECT_EQ(lines[2].rfind(prefix, 0), 0u) << lines[2];
+    EXPECT_FALSE(time.empty()) << lines[2];
+    EXPECT_EQ(time.find_first_not_of("0123456789"), std::string::npos) << lines[2];
 
     EXPECT_EQ(mesh->ismd2, 1);
     EXPECT_EQ(mesh->md2_framenumber, 2);
