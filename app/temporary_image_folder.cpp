@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string folder;  // "" while no folder exists
+// "" while no folder exists. Made once and never destroyed, like every
+// engine-wide value, so nothing of it runs at static destruction time.
+std::string& folder = *new std::string;
 
 }  // namespace
 
