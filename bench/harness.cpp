@@ -21,7 +21,7 @@ static const char* kMediaSource = "/usr/share/doc/libirrlicht-dev/media";
 [[noreturn]] static void Usage(const char* program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\nusage: %s [--scene NAME]... [--frames N] [--warmup N]\nscenes:",
                  program, why.c_str(), program);
-    for (const SceneSpec& s : AllScenes()) std::fprintf(stderr, " %s", s.name.c_str());
+    for (const SceneSetup& s : AllScenes()) std::fprintf(stderr, " %s", s.name.c_str());
     std::fprintf(stderr, "\n");
     std::exit(2);
 }
@@ -40,7 +40,7 @@ Options ParseOptions(int argc, char** argv) {
         if (i + 1 >= argc) Usage(argv[0], "missing value after '" + a + "'");
         const char* value = argv[++i];
         if (a == "--scene") {
-            const SceneSpec* s = FindScene(value);
+            const SceneSetup* s = FindScene(value);
             if (!s) Usage(argv[0], std::string("no scene '") + value + "'");
             o.scenes.push_back(s);
         } else if (a == "--frames") {
@@ -52,7 +52,7 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     if (o.scenes.empty())
-        for (const SceneSpec& s : AllScenes()) o.scenes.push_back(&s);
+        for (const SceneSetup& s : AllScenes()) o.scenes.push_back(&s);
     return o;
 }
 
@@ -79,11 +79,11 @@ static double CoveredFraction(int width, int height) {
     return static_cast<double>(drawn) / (static_cast<double>(width) * height);
 }
 
-FrameRun RunFrames(const SceneSpec& spec, const Options& options,
+FrameRun RunFrames(const SceneSetup& setup, const Options& options,
                    const std::function<void()>& draw, const std::function<void()>& present) {
     using Clock = std::chrono::steady_clock;
-    int warmup = options.warmup >= 0 ? options.warmup : spec.warmup_frames;
-    int frames = options.frames >= 0 ? options.frames : spec.frames;
+    int warmup = options.warmup >= 0 ? options.warmup : setup.warmup_frames;
+    int frames = options.frames >= 0 ? options.frames : setup.frames;
     FrameRun run;
     run.stats.frame_us.reserve(frames);
     for (int i = 0; i < warmup + frames; ++i) {
@@ -97,18 +97,18 @@ FrameRun RunFrames(const SceneSpec& spec, const Options& options,
     }
     draw();
     glFinish();
-    run.covered = CoveredFraction(spec.width, spec.height);
+    run.covered = CoveredFraction(setup.width, setup.height);
     present();
     return run;
 }
 
-void PrintResult(const char* program, const SceneSpec& spec, const FrameRun& run) {
+void PrintResult(const char* program, const SceneSetup& setup, const FrameRun& run) {
     double median = run.stats.Median();
     char per_entity[32] = "-";
-    if (spec.kind == SceneKind::Many)
-        std::snprintf(per_entity, sizeof per_entity, "%.4f", median / spec.entities);
+    if (setup.kind == SceneKind::Many)
+        std::snprintf(per_entity, sizeof per_entity, "%.4f", median / setup.entities);
     std::printf("%s %s median_us %.1f worst_us %.1f per_entity_us %s covered %.3f frames %zu\n",
-                program, spec.name.c_str(), median, run.stats.Worst(), per_entity, run.covered,
+                program, setup.name.c_str(), median, run.stats.Worst(), per_entity, run.covered,
                 run.stats.frame_us.size());
     std::fflush(stdout);
 }
@@ -159,7 +159,7 @@ std::string MediaDir::Get(const std::string& name) {
 }
 
 int RunScenes(const char* program, int argc, char** argv,
-              const std::function<void(const SceneSpec&, const Options&)>& run_scene) {
+              const std::function<void(const SceneSetup&, const Options&)>& run_scene) {
     Options options = ParseOptions(argc, argv);
     if (options.scenes.size() == 1) {
         try {
@@ -171,8 +171,8 @@ int RunScenes(const char* program, int argc, char** argv,
         }
     }
     int status = 0;
-    for (const SceneSpec* spec : options.scenes) {
-        std::vector<std::string> args = {argv[0], "--scene", spec->name};
+    for (const SceneSetup* setup : options.scenes) {
+        std::vector<std::string> args = {argv[0], "--scene", setup->name};
         if (options.frames >= 0) args.insert(args.end(), {"--frames", std::to_string(options.frames)});
         if (options.warmup >= 0) args.insert(args.end(), {"--warmup", std::to_string(options.warmup)});
         std::vector<char*> cargs;

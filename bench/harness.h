@@ -17,7 +17,7 @@
 namespace bench {
 
 struct Options {
-    std::vector<const SceneSpec*> scenes;
+    std::vector<const SceneSetup*> scenes;
     int frames = -1;  // -1: each scene's own count
     int warmup = -1;
 };
@@ -37,10 +37,10 @@ struct FrameRun {
     FrameStats stats;
     double covered = 0;
 };
-FrameRun RunFrames(const SceneSpec& spec, const Options& options,
+FrameRun RunFrames(const SceneSetup& setup, const Options& options,
                    const std::function<void()>& draw, const std::function<void()>& present);
 
-void PrintResult(const char* program, const SceneSpec& spec, const FrameRun& run);
+void PrintResult(const char* program, const SceneSetup& setup, const FrameRun& run);
 
 // A temporary folder with the sample media unpacked (gzipped files are
 // gunzipped) and the checker texture written; removed by the destructor.
@@ -68,6 +68,6 @@ private:
 // exception is written to the standard error stream with the program's name
 // and gives the exit code 1.
 int RunScenes(const char* program, int argc, char** argv,
-              const std::function<void(const SceneSpec&, const Options&)>& run_scene);
+              const std::function<void(const SceneSetup&, const Options&)>& run_scene);
 
 }  // namespace bench

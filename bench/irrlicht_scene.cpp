@@ -14,12 +14,12 @@
 namespace {
 
 using namespace irr;
-using bench::SceneSpec;
+using bench::SceneSetup;
 
-IrrlichtDevice* OpenDevice(const SceneSpec& spec) {
+IrrlichtDevice* OpenDevice(const SceneSetup& setup) {
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(spec.width, spec.height);
+    params.WindowSize = core::dimension2du(setup.width, setup.height);
     params.Bits = 24;
     params.ZBufferBits = 24;
     params.Vsync = false;
@@ -32,11 +32,11 @@ IrrlichtDevice* OpenDevice(const SceneSpec& spec) {
 
 // The engine's default camera and light: zoom 1 (90 degrees across the
 // width), range 1 to 1000; one unrotated white directional light; ambient 0.5.
-void AddCameraAndLight(scene::ISceneManager* smgr, const SceneSpec& spec, core::vector3df at) {
+void AddCameraAndLight(scene::ISceneManager* smgr, const SceneSetup& setup, core::vector3df at) {
     scene::ICameraSceneNode* cam =
         smgr->addCameraSceneNode(nullptr, at, at + core::vector3df(0, 0, 1));
-    cam->setFOV(bench::VerticalFovDegrees(spec.width, spec.height) * core::DEGTORAD);
-    cam->setAspectRatio(static_cast<f32>(spec.width) / spec.height);
+    cam->setFOV(bench::VerticalFovDegrees(setup.width, setup.height) * core::DEGTORAD);
+    cam->setAspectRatio(static_cast<f32>(setup.width) / setup.height);
     cam->setNearValue(bench::kCameraNear);
     cam->setFarValue(bench::kCameraFar);
     scene::ILightSceneNode* light =
@@ -70,12 +70,12 @@ scene::SMesh* MakeCubeMesh(video::ITexture* tex) {
     return mesh;
 }
 
-bench::FrameRun Run(IrrlichtDevice* device, const SceneSpec& spec, const bench::Options& options,
+bench::FrameRun Run(IrrlichtDevice* device, const SceneSetup& setup, const bench::Options& options,
                     const std::function<void()>& update) {
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* smgr = device->getSceneManager();
     return bench::RunFrames(
-        spec, options,
+        setup, options,
         [&] {
             device->run();
             update();
@@ -85,39 +85,39 @@ bench::FrameRun Run(IrrlichtDevice* device, const SceneSpec& spec, const bench::
         [&] { driver->endScene(); });
 }
 
-void RunMany(const SceneSpec& spec, const bench::Options& options) {
+void RunMany(const SceneSetup& setup, const bench::Options& options) {
     bench::MediaDir media;
-    IrrlichtDevice* device = OpenDevice(spec);
+    IrrlichtDevice* device = OpenDevice(setup);
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* smgr = device->getSceneManager();
     video::ITexture* tex = driver->getTexture(media.checker().c_str());
     if (!tex) throw std::runtime_error("Irrlicht cannot load '" + media.checker() + "'");
     scene::SMesh* cube = MakeCubeMesh(tex);
     std::vector<scene::IMeshSceneNode*> nodes;
-    nodes.reserve(spec.entities);
-    for (int i = 0; i < spec.entities; ++i) {
-        bench::Placement p = bench::ManyCubePlacement(i, spec.entities);
+    nodes.reserve(setup.entities);
+    for (int i = 0; i < setup.entities; ++i) {
+        bench::Placement p = bench::ManyCubePlacement(i, setup.entities);
         nodes.push_back(smgr->addMeshSceneNode(cube, nullptr, -1, core::vector3df(p.x, p.y, p.z),
                                                core::vector3df(p.pitch, p.yaw, p.roll)));
     }
     cube->drop();
-    AddCameraAndLight(smgr, spec, core::vector3df(0, 0, 0));
+    AddCameraAndLight(smgr, setup, core::vector3df(0, 0, 0));
     const core::vector3df turn(bench::kTurnPitch, bench::kTurnYaw, 0);
-    bench::FrameRun run = Run(device, spec, options, [&] {
+    bench::FrameRun run = Run(device, setup, options, [&] {
         for (scene::IMeshSceneNode* n : nodes) n->setRotation(n->getRotation() + turn);
     });
     device->drop();
-    bench::PrintResult("irrlicht", spec, run);
+    bench::PrintResult("irrlicht", setup, run);
 }
 
-void RunDemo(const SceneSpec& spec, const bench::Options& options) {
+void RunDemo(const SceneSetup& setup, const bench::Options& options) {
     bench::MediaDir media;
     std::string archive = media.Get(bench::kDemoArchive);
     for (const bench::DemoModel& m : bench::kDemoModels) {
         if (m.texture) media.Get(m.texture);
         if (std::string(m.file).find(".md2") != std::string::npos) media.Get(m.file);
     }
-    IrrlichtDevice* device = OpenDevice(spec);
+    IrrlichtDevice* device = OpenDevice(setup);
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::ISceneManager* smgr = device->getSceneManager();
     io::IFileSystem* fs = device->getFileSystem();
@@ -139,21 +139,21 @@ void RunDemo(const SceneSpec& spec, const bench::Options& options) {
         for (u32 i = 0; i < node->getMaterialCount(); ++i) MatchEngineMaterial(node->getMaterial(i));
         node->setAnimationSpeed(static_cast<f32>(d.fps));
     }
-    AddCameraAndLight(smgr, spec,
+    AddCameraAndLight(smgr, setup,
                       core::vector3df(bench::kDemoCameraX, bench::kDemoCameraY, bench::kDemoCameraZ));
-    bench::FrameRun run = Run(device, spec, options, [] {});
+    bench::FrameRun run = Run(device, setup, options, [] {});
     device->drop();
-    bench::PrintResult("irrlicht", spec, run);
+    bench::PrintResult("irrlicht", setup, run);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::RunScenes("irrlicht_scene", argc, argv,
-                            [](const SceneSpec& spec, const bench::Options& options) {
-                                if (spec.kind == bench::SceneKind::Many)
-                                    RunMany(spec, options);
+                            [](const SceneSetup& setup, const bench::Options& options) {
+                                if (setup.kind == bench::SceneKind::Many)
+                                    RunMany(setup, options);
                                 else
-                                    RunDemo(spec, options);
+                                    RunDemo(setup, options);
                             });
 }

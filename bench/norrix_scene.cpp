@@ -21,14 +21,14 @@
 
 namespace {
 
-using bench::SceneSpec;
+using bench::SceneSetup;
 
 void Present() { PresentFrame(0); }
 
-void RunMany(const SceneSpec& spec, const bench::Options& options) {
+void RunMany(const SceneSetup& setup, const bench::Options& options) {
     bench::MediaDir media;
     InitEngineModule();
-    Graphics3D(spec.width, spec.height, 0, 2, 60);
+    Graphics3D(setup.width, setup.height, 0, 2, 60);
     CreateCamera(nullptr);
     CreateLight(1, nullptr);
     TTexture* tex = LoadTexture(media.checker(), 1);
@@ -36,24 +36,24 @@ void RunMany(const SceneSpec& spec, const bench::Options& options) {
     TMesh* cube = CreateCube(nullptr);
     EntityTexture(cube, tex, 0, 0);
     std::vector<TEntity*> cubes = {cube};
-    for (int i = 1; i < spec.entities; ++i) cubes.push_back(CopyEntity(cube, nullptr));
-    for (int i = 0; i < spec.entities; ++i) {
-        bench::Placement p = bench::ManyCubePlacement(i, spec.entities);
+    for (int i = 1; i < setup.entities; ++i) cubes.push_back(CopyEntity(cube, nullptr));
+    for (int i = 0; i < setup.entities; ++i) {
+        bench::Placement p = bench::ManyCubePlacement(i, setup.entities);
         PositionEntity(cubes[i], p.x, p.y, p.z, 0);
         RotateEntity(cubes[i], p.pitch, p.yaw, p.roll, 0);
     }
     bench::FrameRun run = bench::RunFrames(
-        spec, options,
+        setup, options,
         [&] {
             KeyIsHeld(27);
             for (TEntity* c : cubes) TurnEntity(c, bench::kTurnPitch, bench::kTurnYaw, 0, 0);
             RenderWorld();
         },
         Present);
-    bench::PrintResult("norrix", spec, run);
+    bench::PrintResult("norrix", setup, run);
 }
 
-void RunDemo(const SceneSpec& spec, const bench::Options& options) {
+void RunDemo(const SceneSetup& setup, const bench::Options& options) {
 #if NORRIX_BENCH_IMPORTER
     bench::MediaDir media;
     media.Get(bench::kDemoArchive);
@@ -63,7 +63,7 @@ void RunDemo(const SceneSpec& spec, const bench::Options& options) {
     }
     if (chdir(media.path().c_str()) != 0) throw std::runtime_error("cannot enter " + media.path());
     InitImporterModule();
-    Graphics3D(spec.width, spec.height, 16, 2, 60);
+    Graphics3D(setup.width, setup.height, 16, 2, 60);
     IrrlichtMeshLoader::AddZipFileArchive(bench::kDemoArchive);
     for (const bench::DemoModel& d : bench::kDemoModels) {
         IrrlichtMeshFrameList* list = IrrlichtMeshLoader::LoadMesh(d.file, 0);
@@ -77,7 +77,7 @@ void RunDemo(const SceneSpec& spec, const bench::Options& options) {
     CreateLight(1, nullptr);
     PositionEntity(camera, bench::kDemoCameraX, bench::kDemoCameraY, bench::kDemoCameraZ, 0);
     bench::FrameRun run = bench::RunFrames(
-        spec, options,
+        setup, options,
         [&] {
             KeyIsHeld(27);
             RotateEntity(camera, 0, 0, 0, 0);
@@ -85,10 +85,10 @@ void RunDemo(const SceneSpec& spec, const bench::Options& options) {
             IrrlichtMeshLoader::UpdateWorld();
         },
         Present);
-    bench::PrintResult("norrix", spec, run);
+    bench::PrintResult("norrix", setup, run);
 #else
     (void)options;
-    std::printf("norrix %s skipped the importer is not built\n", spec.name.c_str());
+    std::printf("norrix %s skipped the importer is not built\n", setup.name.c_str());
 #endif
 }
 
@@ -96,10 +96,10 @@ void RunDemo(const SceneSpec& spec, const bench::Options& options) {
 
 int main(int argc, char** argv) {
     return bench::RunScenes("norrix_scene", argc, argv,
-                            [](const SceneSpec& spec, const bench::Options& options) {
-                                if (spec.kind == bench::SceneKind::Many)
-                                    RunMany(spec, options);
+                            [](const SceneSetup& setup, const bench::Options& options) {
+                                if (setup.kind == bench::SceneKind::Many)
+                                    RunMany(setup, options);
                                 else
-                                    RunDemo(spec, options);
+                                    RunDemo(setup, options);
                             });
 }

@@ -33,7 +33,7 @@ void ClearViewport(int width, int height);
 // A mipmapped RGB texture, trilinear, repeating, modulated.
 GLuint UploadTexture(const unsigned char* rgb, int width, int height);
 
-void RunRawMany(const SceneSpec& spec, const Options& options);
-void RunRawDemo(const SceneSpec& spec, const Options& options);
+void RunRawMany(const SceneSetup& setup, const Options& options);
+void RunRawDemo(const SceneSetup& setup, const Options& options);
 
 }  // namespace bench

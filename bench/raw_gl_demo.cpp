@@ -169,7 +169,7 @@ long long NowMs() {
 
 }  // namespace
 
-void RunRawDemo(const SceneSpec& spec, const Options& options) {
+void RunRawDemo(const SceneSetup& setup, const Options& options) {
     MediaDir media;
     std::string archive = media.Get(kDemoArchive);
     for (const DemoModel& m : kDemoModels) {
@@ -177,7 +177,7 @@ void RunRawDemo(const SceneSpec& spec, const Options& options) {
         if (std::string(m.file).find(".md2") != std::string::npos) media.Get(m.file);
     }
 
-    GLWindow window(spec.width, spec.height, "raw_gl_scene");
+    GLWindow window(setup.width, setup.height, "raw_gl_scene");
     SetEngineStates();
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
@@ -233,11 +233,11 @@ void RunRawDemo(const SceneSpec& spec, const Options& options) {
     };
 
     FrameRun run = RunFrames(
-        spec, options,
+        setup, options,
         [&] {
             window.PumpEvents();
-            ClearViewport(spec.width, spec.height);
-            SetCamera(spec.width, spec.height, kDemoCameraX, kDemoCameraY, kDemoCameraZ);
+            ClearViewport(setup.width, setup.height);
+            SetCamera(setup.width, setup.height, kDemoCameraX, kDemoCameraY, kDemoCameraZ);
             PlaceLight();
             // Frames are stepped before drawing, so uploads find the buffers
             // idle (the last frame ended with glFinish); the engine likewise
@@ -252,7 +252,7 @@ void RunRawDemo(const SceneSpec& spec, const Options& options) {
         },
         [&] { window.Swap(); });
     device->drop();
-    PrintResult("raw_gl", spec, run);
+    PrintResult("raw_gl", setup, run);
 }
 
 }  // namespace bench

@@ -53,8 +53,8 @@ struct CubeBuffers {
 
 }  // namespace
 
-void RunRawMany(const SceneSpec& spec, const Options& options) {
-    GLWindow window(spec.width, spec.height, "raw_gl_scene");
+void RunRawMany(const SceneSetup& setup, const Options& options) {
+    GLWindow window(setup.width, setup.height, "raw_gl_scene");
     SetEngineStates();
     std::vector<unsigned char> checker = CheckerPixelsRGB();
     GLuint tex = UploadTexture(checker.data(), kCheckerSize, kCheckerSize);
@@ -64,15 +64,15 @@ void RunRawMany(const SceneSpec& spec, const Options& options) {
     cube.Bind();
 
     std::vector<Placement> cubes;
-    cubes.reserve(spec.entities);
-    for (int i = 0; i < spec.entities; ++i) cubes.push_back(ManyCubePlacement(i, spec.entities));
+    cubes.reserve(setup.entities);
+    for (int i = 0; i < setup.entities; ++i) cubes.push_back(ManyCubePlacement(i, setup.entities));
 
     FrameRun run = RunFrames(
-        spec, options,
+        setup, options,
         [&] {
             window.PumpEvents();
-            ClearViewport(spec.width, spec.height);
-            SetCamera(spec.width, spec.height, 0, 0, 0);
+            ClearViewport(setup.width, setup.height);
+            SetCamera(setup.width, setup.height, 0, 0, 0);
             PlaceLight();
             float m[16];
             for (Placement& c : cubes) {
@@ -88,7 +88,7 @@ void RunRawMany(const SceneSpec& spec, const Options& options) {
         },
         [&] { window.Swap(); });
     glDeleteTextures(1, &tex);
-    PrintResult("raw_gl", spec, run);
+    PrintResult("raw_gl", setup, run);
 }
 
 }  // namespace bench

@@ -3,10 +3,10 @@
 
 int main(int argc, char** argv) {
     return bench::RunScenes("raw_gl_scene", argc, argv,
-                            [](const bench::SceneSpec& spec, const bench::Options& options) {
-                                if (spec.kind == bench::SceneKind::Many)
-                                    bench::RunRawMany(spec, options);
+                            [](const bench::SceneSetup& setup, const bench::Options& options) {
+                                if (setup.kind == bench::SceneKind::Many)
+                                    bench::RunRawMany(setup, options);
                                 else
-                                    bench::RunRawDemo(spec, options);
+                                    bench::RunRawDemo(setup, options);
                             });
 }

@@ -6,12 +6,12 @@
 
 namespace bench {
 
-const std::vector<SceneSpec>& AllScenes() {
+const std::vector<SceneSetup>& AllScenes() {
     // Frame counts keep each run near a few seconds on llvmpipe. The warm-up
     // covers about the first second: until then the driver's allocations
     // have not settled (glibc's mmap threshold still adapting) and a program
     // that changes much state per draw runs up to 2.5 times slower.
-    static const std::vector<SceneSpec> scenes = {
+    static const std::vector<SceneSetup> scenes = {
         {"many-1000", SceneKind::Many, 1000, 64, 64, 100, 300},
         {"many-5000", SceneKind::Many, 5000, 64, 64, 30, 120},
         {"many-20000", SceneKind::Many, 20000, 64, 64, 10, 40},
@@ -20,8 +20,8 @@ const std::vector<SceneSpec>& AllScenes() {
     return scenes;
 }
 
-const SceneSpec* FindScene(const std::string& name) {
-    for (const SceneSpec& s : AllScenes())
+const SceneSetup* FindScene(const std::string& name) {
+    for (const SceneSetup& s : AllScenes())
         if (s.name == name) return &s;
     return nullptr;
 }

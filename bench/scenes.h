@@ -16,7 +16,7 @@ namespace bench {
 
 enum class SceneKind { Many, Demo };
 
-struct SceneSpec {
+struct SceneSetup {
     std::string name;   // "many-1000", "demo", ...
     SceneKind kind;
     int entities;       // cubes for "many"; models for "demo"
@@ -25,9 +25,9 @@ struct SceneSpec {
     int frames;         // timed frames
 };
 
-const std::vector<SceneSpec>& AllScenes();
+const std::vector<SceneSetup>& AllScenes();
 // Null when no scene has that name.
-const SceneSpec* FindScene(const std::string& name);
+const SceneSetup* FindScene(const std::string& name);
 
 // ---- "many": N copies of one textured, lit cube ----
 
