@@ -16,9 +16,24 @@
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
 #include "engine/scene/sprite.h"
+#include "engine/render/mesh_draw.h"
 #include "platform/gl.h"
 
 namespace {
+
+// What the surfaces drawn so far in this render-list walk left set.
+struct DrawShadow {
+    bool on = false;
+    float ambient[4], colour[4], specular[4];
+    bool material = false;
+    const TSurface* arrays = nullptr;
+    const TSurface* positions = nullptr;
+    GLuint ids[6] = {};
+    const TTexture* unit_tex[8] = {};
+    GLuint unit_name[8] = {};
+    const TSurface* unit_surf[8] = {};
+};
+DrawShadow shadow;
 
 // The draw order of one mesh's surfaces; one array serves every mesh.
 struct SurfaceToDraw {
@@ -165,6 +180,17 @@ void SetEffects(int fx, float (&ambient)[4]) {
 // rest from the surface. Buffers when the surface has them, else client
 // arrays with no buffer bound, whatever the last upload left bound.
 void SetVertexArrays(const TSurface& s, const TSurface& positions) {
+    if (shadow.on && s.vbo_enabled != 0 && positions.vbo_enabled != 0 && shadow.arrays == &s &&
+        shadow.positions == &positions && std::equal(s.vbo_id, s.vbo_id + 6, shadow.ids) &&
+        shadow.ids[0] == positions.vbo_id[0])
+        return;
+    shadow.arrays = nullptr;
+    if (s.vbo_enabled != 0 && positions.vbo_enabled != 0) {
+        shadow.arrays = &s;
+        shadow.positions = &positions;
+        std::copy(s.vbo_id, s.vbo_id + 6, shadow.ids);
+        shadow.ids[0] = positions.vbo_id[0];
+    }
     if (s.vbo_enabled != 0) {
         if (positions.vbo_enabled != 0) {
             glBindBufferARB(GL_ARRAY_BUFFER_ARB, positions.vbo_id[0]);
@@ -190,9 +216,16 @@ void SetVertexArrays(const TSurface& s, const TSurface& positions) {
 }
 
 void SetMaterial(const Material& m, const float (&ambient)[4]) {
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     const GLfloat colour[4] = {m.red, m.green, m.blue, m.alpha};
     const GLfloat specular[4] = {m.shine, m.shine, m.shine, m.shine};
+    if (shadow.on && shadow.material && std::equal(ambient, ambient + 4, shadow.ambient) &&
+        std::equal(colour, colour + 4, shadow.colour) && std::equal(specular, specular + 4, shadow.specular))
+        return;
+    shadow.material = shadow.on;
+    std::copy(ambient, ambient + 4, shadow.ambient);
+    std::copy(colour, colour + 4, shadow.colour);
+    std::copy(specular, specular + 4, shadow.specular);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
@@ -303,19 +336,22 @@ void SetTextureUnit(int j, const UnitTexture& unit, const TSurface& s) {
     SetTextureMatrix(t);
 }
 
+void ResetTextureUnit(int j) {
+    shadow.unit_tex[j] = nullptr;
+    glActiveTextureARB(GL_TEXTURE0_ARB + j);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 void ResetTextureUnits(int n) {
-    for (int j = 0; j < n; ++j) {
-        glActiveTextureARB(GL_TEXTURE0_ARB + j);
-        glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_TEXTURE_CUBE_MAP);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glDisable(GL_TEXTURE_GEN_R);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
+    for (int j = 0; j < n; ++j) ResetTextureUnit(j);
     if (n > 0) {
         glActiveTextureARB(GL_TEXTURE0_ARB);
         glClientActiveTextureARB(GL_TEXTURE0_ARB);
@@ -323,7 +359,22 @@ void ResetTextureUnits(int n) {
     }
 }
 
+// Units the last surface of a walk left on, switched off by the next surface
+// that does not use them or when the walk ends.
+int pending_units = 0;
+
 }  // namespace
+
+void BeginMeshDrawWalk() {
+    shadow = DrawShadow{};
+    shadow.on = true;
+}
+
+void EndMeshDrawWalk() {
+    shadow = DrawShadow{};
+    ResetTextureUnits(pending_units);
+    pending_units = 0;
+}
 
 int TMesh::Alpha() {
     const bool entity = brush && BrushNeedsBlending(*brush);
@@ -401,8 +452,22 @@ int TMesh::Update() {
 
         // The alpha test belongs to this surface's textures alone.
         glDisable(GL_ALPHA_TEST);
-        for (int j = 0; j < n; ++j)
-            if (units[j].tex) SetTextureUnit(j, units[j], surf);
+        for (int j = 0; j < pending_units; ++j)
+            if (j >= n || !units[j].tex) ResetTextureUnit(j);
+            else if (units[j].tex->flags & 128) { glActiveTextureARB(GL_TEXTURE0_ARB + j); glDisable(GL_TEXTURE_2D); }
+        for (int j = 0; j < n; ++j) {
+            if (!units[j].tex) continue;
+            if (j < pending_units && shadow.on && surf.vbo_enabled != 0 &&
+                shadow.unit_tex[j] == units[j].tex && shadow.unit_name[j] == units[j].name &&
+                shadow.unit_surf[j] == &surf) {
+                if (units[j].tex->flags & 4) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
+                continue;
+            }
+            SetTextureUnit(j, units[j], surf);
+            shadow.unit_tex[j] = units[j].tex;
+            shadow.unit_name[j] = units[j].name;
+            shadow.unit_surf[j] = surf.vbo_enabled != 0 ? &surf : nullptr;
+        }
 
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
@@ -411,7 +476,15 @@ int TMesh::Update() {
                        surf.vbo_enabled != 0 ? nullptr : surf.tris.data());
         glPopMatrix();
 
-        ResetTextureUnits(n);
+        if (shadow.on) {
+            pending_units = n;
+            if (n > 0) {
+                glActiveTextureARB(GL_TEXTURE0_ARB);
+                glClientActiveTextureARB(GL_TEXTURE0_ARB);
+            }
+        } else {
+            ResetTextureUnits(n);
+        }
         if (fog) glEnable(GL_FOG);
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "engine/global.h"
 #include "engine/mesh/mesh.h"
+#include "engine/render/mesh_draw.h"
 #include "engine/render/render_list.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
@@ -107,7 +108,9 @@ int TGlobal::RenderCamera(TCamera* cam) {
     // Held by reference: a mesh's own Update may free entities.
     const std::vector<Ref<TMesh>>& meshes = list.Meshes();
     UpdateSprites(cam, meshes);
+    BeginMeshDrawWalk();
     for (const Ref<TMesh>& mesh : meshes) mesh->Update();
+    EndMeshDrawWalk();
     list.Clear();
     return 0;
 }

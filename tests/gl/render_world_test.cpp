@@ -104,6 +104,48 @@ TEST_F(RenderWorldTest, MeshesLeftOutOfTheFrame) {
     EXPECT_EQ(DrainGLErrors(), "");
 }
 
+// Within one frame the draw keeps the state one surface left for the next and
+// switches texture units off late: copies sharing a textured surface, a mesh
+// with another texture and an untextured mesh, in every order the render list
+// makes, each show only their own texture, and the frame ends with every unit
+// off.
+TEST_F(RenderWorldTest, MeshesOfOneFrameEachShowTheirOwnTextures) {
+    TCamera::CreateCamera(nullptr);
+    TTexture* red = SolidTexture(1, 255, 0, 0, 255);
+    TTexture* green = SolidTexture(1, 0, 255, 0, 255);
+    TMesh* textured = TMesh::CreateMesh(nullptr);
+    AddSquare(textured, -3, 0, 10, 0.5f);
+    EntityFX(textured, 1);
+    EntityTexture(textured, red, 0, 0);
+    TEntity* copy = CopyEntity(textured, nullptr);
+    PositionEntity(copy, 1.5f, 0, 0, 0);
+    TMesh* plain = TMesh::CreateMesh(nullptr);
+    AddSquare(plain, 1.5f, 0, 10, 0.5f);
+    EntityFX(plain, 1);
+    TMesh* other = TMesh::CreateMesh(nullptr);
+    AddSquare(other, 3, 0, 10, 0.5f);
+    EntityFX(other, 1);
+    EntityTexture(other, green, 0, 1);  // on the second unit only
+
+    for (int order = 0; order < 2; ++order) {
+        if (order == 1) EntityOrder(textured, 1);  // drawn first, without depth test
+        RenderWorld();
+        EXPECT_EQ(ReadPixel(PixelX(-3, 10), 240), (Pixel{255, 0, 0, 255})) << order;
+        EXPECT_EQ(ReadPixel(PixelX(-1.5f, 10), 240), (Pixel{255, 0, 0, 255})) << order;
+        EXPECT_EQ(ReadPixel(PixelX(1.5f, 10), 240), (Pixel{255, 255, 255, 255})) << order;
+        EXPECT_EQ(ReadPixel(PixelX(3, 10), 240), (Pixel{0, 255, 0, 255})) << order;
+        for (int unit = 0; unit < 2; ++unit) {
+            glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+            glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << unit;
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << unit;
+        }
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
 TEST_F(RenderWorldTest, AntiAliasRendersEachCameraOnceAPassWithItsOwnJitter) {
     TCamera* left = TCamera::CreateCamera(nullptr);
     CameraViewport(left, 0, 0, 320, 480);
