@@ -377,16 +377,27 @@ float TEntity::DeltaPitch(TEntity* ent) {
 
 // ---- space conversion ----
 
-int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) {
+// Carries (x, y, z) from src's space into dest's (null: world space) as a
+// point, or as a direction when `point` is false (translations left out).
+static void TForm(float& x, float& y, float& z, const TEntity* src, const TEntity* dest, bool point) {
     TMatrix m;
     if (src) {
         m.Overwrite(src->mat);
+        if (!point) {
+            m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0;
+            m.grid[0][3] = m.grid[1][3] = m.grid[2][3] = 0;
+            m.grid[3][3] = 1;
+        }
         CarryPoint(m, x, y, z);
     }
     if (dest) {
-        InverseWorldTransform(dest, true, m);
+        InverseWorldTransform(dest, point, m);
         CarryPoint(m, x, y, z);
     }
+}
+
+int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) {
+    TForm(x, y, z, src, dest, true);
     tformed_x = x;
     tformed_y = y;
     tformed_z = z;
@@ -394,18 +405,7 @@ int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) 
 }
 
 int TEntity::TFormVector(float x, float y, float z, TEntity* src, TEntity* dest) {
-    TMatrix m;
-    if (src) {
-        m.Overwrite(src->mat);
-        m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0;
-        m.grid[0][3] = m.grid[1][3] = m.grid[2][3] = 0;
-        m.grid[3][3] = 1;
-        CarryPoint(m, x, y, z);
-    }
-    if (dest) {
-        InverseWorldTransform(dest, false, m);
-        CarryPoint(m, x, y, z);
-    }
+    TForm(x, y, z, src, dest, false);
     tformed_x = x;
     tformed_y = y;
     tformed_z = z;
