@@ -1,6 +1,7 @@
 #include "app/irrlicht_mesh_frame_list.h"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "app/irrlicht_mesh.h"
@@ -54,6 +55,52 @@ bool VertexLayout(irr::video::E_VERTEX_TYPE type, size_t& stride, bool& second_p
 bool IsLightmapMaterial(irr::video::E_MATERIAL_TYPE type) {
     return type == irr::video::EMT_LIGHTMAP || type == irr::video::EMT_LIGHTMAP_ADD ||
            type == irr::video::EMT_LIGHTMAP_M2 || type == irr::video::EMT_LIGHTMAP_M4;
+}
+
+// Opens a texture's file as Irrlicht's file system finds it (the mounted
+// archives in mounting order, then the disk), and says where its bytes come
+// from: the archive's path and the entry's name, or the file's own name.
+irr::io::IReadFile* OpenTextureFile(irr::io::IFileSystem* files, const irr::io::path& name,
+                                    std::string& source) {
+    for (irr::u32 i = 0; i < files->getFileArchiveCount(); ++i) {
+        irr::io::IFileArchive* archive = files->getFileArchive(i);
+        irr::io::IReadFile* file = archive ? archive->createAndOpenFile(name) : nullptr;
+        if (!file) continue;
+        const irr::io::IFileList* entries = archive->getFileList();
+        source = std::string(entries ? entries->getPath().c_str() : "") + '\n' + file->getFileName().c_str();
+        return file;
+    }
+    irr::io::IReadFile* file = files->createAndOpenFile(name);
+    if (file) source = file->getFileName().c_str();
+    return file;
+}
+
+// Writes what is left of the file to `path`; false when that is nothing or
+// the copy could not be written.
+bool CopyBytes(irr::io::IReadFile* file, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    char chunk[65536];
+    long long total = 0;
+    for (irr::s32 got; (got = file->read(chunk, sizeof chunk)) > 0; total += got) out.write(chunk, got);
+    out.close();
+    return out && total > 0;
+}
+
+// The texture's file copied unchanged into the temporary folder, under a
+// path that stays the same for every copy of the same archive entry, or ""
+// when no file stands behind the texture.
+std::string CopyTextureFile(irr::io::IFileSystem* files, const irr::io::path& name) {
+    if (!files || name.empty()) return "";
+    std::string source;
+    irr::io::IReadFile* file = OpenTextureFile(files, name, source);
+    if (!file) return "";
+    const std::string path = TemporaryImageFolder::EntryPath(source, file->getFileName().c_str());
+    const bool copied = !path.empty() && CopyBytes(file, path);
+    file->drop();
+    if (copied) return path;
+    TemporaryImageFolder::RemoveImage(path);
+    return "";
 }
 
 }  // namespace
@@ -276,25 +323,23 @@ TBrush* IrrlichtMeshFrameList::CreateBrushFromMaterial(irr::video::SMaterial& ma
 std::string IrrlichtMeshFrameList::CreateFileFromTexture(irr::video::ITexture* texture) {
     irr::IrrlichtDevice* device = IrrlichtMeshLoader::loaderDevice;
     if (!device || !texture) return "";
+    // A file standing behind the texture (an archive entry, mostly) is handed
+    // over as it is: decoding it here only to encode it again would cost most
+    // of a level's load and change nothing the engine then decodes.
+    const std::string copied = CopyTextureFile(device->getFileSystem(), texture->getName().getPath());
+    if (!copied.empty()) return copied;
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     if (!driver) return "";
-    irr::video::IImage* image = nullptr;
-    if (void* data = texture->lock(irr::video::ETLM_READ_ONLY)) {
-        image = driver->createImageFromData(texture->getColorFormat(), texture->getSize(), data, false, true);
-        texture->unlock();
-    } else {
-        // Textures of the null driver give no pixels; the image is read again
-        // through the device's file system, which also searches the mounted
-        // archives. A texture that is no file at all (a lightmap) has none.
-        image = driver->createImageFromFile(texture->getName().getPath());
-    }
+    // Otherwise only the texture's own pixels are left. The null driver's
+    // textures give none, so a lightmap, which is no file, gives no image.
+    void* data = texture->lock(irr::video::ETLM_READ_ONLY);
+    if (!data) return "";
+    irr::video::IImage* image =
+        driver->createImageFromData(texture->getColorFormat(), texture->getSize(), data, false, true);
+    texture->unlock();
     if (!image) return "";
     const std::string name = TemporaryImageFolder::ImagePath(texture->getName().getPath().c_str());
-    if (name.empty()) {
-        image->drop();
-        return "";
-    }
-    const bool written = driver->writeImageToFile(image, name.c_str(), 0);
+    const bool written = !name.empty() && driver->writeImageToFile(image, name.c_str(), 0);
     image->drop();
     if (!written || PathKind(name) != 1) {
         TemporaryImageFolder::RemoveImage(name);
