@@ -10,6 +10,7 @@
 #include "engine/material/texture.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/image.h"
 
 namespace {
 
@@ -75,32 +76,56 @@ irr::io::IReadFile* OpenTextureFile(irr::io::IFileSystem* files, const irr::io::
     return file;
 }
 
-// Writes what is left of the file to `path`; false when that is nothing or
-// the copy could not be written.
-bool CopyBytes(irr::io::IReadFile* file, const std::string& path) {
+// Writes `head` and then the rest of the file to `path`; false when the copy
+// could not be written.
+bool CopyBytes(const unsigned char* head, irr::s32 head_size, irr::io::IReadFile* file,
+               const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
+    out.write(reinterpret_cast<const char*>(head), head_size);
     char chunk[65536];
-    long long total = 0;
-    for (irr::s32 got; (got = file->read(chunk, sizeof chunk)) > 0; total += got) out.write(chunk, got);
+    for (irr::s32 got; (got = file->read(chunk, sizeof chunk)) > 0;) out.write(chunk, got);
     out.close();
-    return out && total > 0;
+    return static_cast<bool>(out);
 }
 
-// The texture's file copied unchanged into the temporary folder, under a
-// path that stays the same for every copy of the same archive entry, or ""
-// when no file stands behind the texture.
-std::string CopyTextureFile(irr::io::IFileSystem* files, const irr::io::path& name) {
-    if (!files || name.empty()) return "";
-    std::string source;
-    irr::io::IReadFile* file = OpenTextureFile(files, name, source);
-    if (!file) return "";
-    const std::string path = TemporaryImageFolder::EntryPath(source, file->getFileName().c_str());
-    const bool copied = !path.empty() && CopyBytes(file, path);
-    file->drop();
-    if (copied) return path;
+// Writes an image as a PNG to `path`; false when it could not be written.
+bool WritePng(irr::video::IVideoDriver* driver, irr::video::IImage* image, const std::string& path) {
+    if (!path.empty() && driver->writeImageToFile(image, path.c_str(), 0) && PathKind(path) == 1) return true;
     TemporaryImageFolder::RemoveImage(path);
-    return "";
+    return false;
+}
+
+// The file behind a texture put into the temporary folder, or "" when no file
+// stands behind it or it cannot be put there. Bytes the engine decodes are
+// copied unchanged; another format that Irrlicht reads (TGA, PCX, ...) is
+// decoded by Irrlicht and written as a PNG. Either way every load of the same
+// archive entry gets the same path.
+std::string FileFromTextureFile(irr::IrrlichtDevice* device, const irr::io::path& name) {
+    if (name.empty()) return "";
+    std::string source;
+    irr::io::IReadFile* file = OpenTextureFile(device->getFileSystem(), name, source);
+    if (!file) return "";
+    const std::string file_name = file->getFileName().c_str();
+    std::string path;
+    unsigned char head[8] = {};
+    const irr::s32 got = file->read(head, sizeof head);
+    if (got > 0 && HasImageSignature(head, static_cast<size_t>(got))) {
+        path = TemporaryImageFolder::EntryPath(source, file_name);
+        if (!path.empty() && !CopyBytes(head, got, file, path)) {
+            TemporaryImageFolder::RemoveImage(path);
+            path.clear();
+        }
+    } else if (irr::video::IVideoDriver* driver = device->getVideoDriver()) {
+        file->seek(0);
+        if (irr::video::IImage* image = driver->createImageFromFile(file)) {
+            path = TemporaryImageFolder::EntryPath(source, file_name, ".png");
+            if (!WritePng(driver, image, path)) path.clear();
+            image->drop();
+        }
+    }
+    file->drop();
+    return path;
 }
 
 }  // namespace
@@ -326,8 +351,8 @@ std::string IrrlichtMeshFrameList::CreateFileFromTexture(irr::video::ITexture* t
     // A file standing behind the texture (an archive entry, mostly) is handed
     // over as it is: decoding it here only to encode it again would cost most
     // of a level's load and change nothing the engine then decodes.
-    const std::string copied = CopyTextureFile(device->getFileSystem(), texture->getName().getPath());
-    if (!copied.empty()) return copied;
+    const std::string from_file = FileFromTextureFile(device, texture->getName().getPath());
+    if (!from_file.empty()) return from_file;
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     if (!driver) return "";
     // Otherwise only the texture's own pixels are left. The null driver's
@@ -338,12 +363,8 @@ std::string IrrlichtMeshFrameList::CreateFileFromTexture(irr::video::ITexture* t
         driver->createImageFromData(texture->getColorFormat(), texture->getSize(), data, false, true);
     texture->unlock();
     if (!image) return "";
-    const std::string name = TemporaryImageFolder::ImagePath(texture->getName().getPath().c_str());
-    const bool written = !name.empty() && driver->writeImageToFile(image, name.c_str(), 0);
+    const std::string path = TemporaryImageFolder::ImagePath(texture->getName().getPath().c_str());
+    const bool written = WritePng(driver, image, path);
     image->drop();
-    if (!written || PathKind(name) != 1) {
-        TemporaryImageFolder::RemoveImage(name);
-        return "";
-    }
-    return name;
+    return written ? path : "";
 }

@@ -49,13 +49,26 @@ bool MakeNewFolder() {
     return true;
 }
 
-// The part of a name after its last '/' or '\', or "" when that names no
-// file.
-std::string BaseName(const std::string& name) {
+// The part of a name after its last '/' or '\', with `extension` in place of
+// its own when one is given; "" when that names no file.
+std::string FileName(const std::string& name, const std::string& extension) {
     const size_t slash = name.find_last_of("/\\");
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (base == "." || base == "..") return "";
+    if (base.empty() || base == "." || base == "..") return "";
+    if (!extension.empty()) {
+        const size_t dot = base.find_last_of('.');
+        if (dot != std::string::npos && dot > 0) base.erase(dot);
+        base += extension;
+    }
     return base;
+}
+
+// The folder's path followed by a numbered file name, or "".
+std::string Numbered(int number, const std::string& file) {
+    if (file.empty()) return "";
+    const std::string dir = TemporaryImageFolder::Path();
+    if (dir.empty()) return "";
+    return dir + "/" + std::to_string(number) + "-" + file;
 }
 
 }  // namespace
@@ -75,24 +88,17 @@ std::string Path() {
     return folder.held ? folder.path : "";
 }
 
-std::string EntryPath(const std::string& source, const std::string& name) {
-    const std::string base = BaseName(name);
-    if (base.empty()) return "";
-    const std::string dir = Path();
-    if (dir.empty()) return "";
+std::string EntryPath(const std::string& source, const std::string& name, const std::string& extension) {
+    const std::string file = FileName(name, extension);
+    if (file.empty()) return "";
     const auto [entry, added] = folder.source_numbers.emplace(source, folder.next_number);
     if (added) ++folder.next_number;
-    return dir + "/" + std::to_string(entry->second) + "-" + base;
+    return Numbered(entry->second, file);
 }
 
 std::string ImagePath(const std::string& name) {
-    std::string base = BaseName(name);
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.erase(dot);
-    if (base.empty()) return "";
-    const std::string dir = Path();
-    if (dir.empty()) return "";
-    return dir + "/" + std::to_string(folder.next_number++) + "-" + base + ".png";
+    const std::string file = FileName(name, ".png");
+    return file.empty() ? "" : Numbered(folder.next_number++, file);
 }
 
 void RemoveImage(const std::string& path) {

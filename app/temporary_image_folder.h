@@ -21,12 +21,14 @@ namespace TemporaryImageFolder {
 // cannot be made.
 std::string Path();
 
-// The path inside the folder for the bytes of `source` (the archive and
-// entry they are copied from), named after the base name of `name` (after
-// the last '/' or '\', extension kept) behind a number that only this source
-// has in this process. The same source gives the same path every time. ""
-// when the folder cannot be made or the name has no base name.
-std::string EntryPath(const std::string& source, const std::string& name);
+// The path inside the folder for the image of `source` (the archive and
+// entry it comes from), named after the base name of `name` (after the last
+// '/' or '\') with its extension, or with `extension` (".png") in its place
+// when one is given, behind a number that only this source has in this
+// process. The same source gives the same path every time. "" when the
+// folder cannot be made or the name has no base name.
+std::string EntryPath(const std::string& source, const std::string& name,
+                      const std::string& extension = "");
 
 // The path inside the folder for decoded pixels written as a PNG: the base
 // name of `name` with its extension replaced by ".png", behind a number of

@@ -171,7 +171,15 @@ TEST_F(ImportedTextures, LevelLoadedTwiceSharesTexturesThatMatchIrrlichtsOwnDeco
     // decoders' rounding: ten of the level's images decode alike to the bit,
     // the chroma-subsampled rest differ by at most 18 (0.7 on average); any
     // other image, or these turned or with channels swapped, differ by tens.
-    irr::video::IVideoDriver* driver = IrrlichtMeshLoader::loaderDevice->getVideoDriver();
+    // The importer's device leaves JPEGs undecoded, so a device of the test's
+    // own decodes them.
+    irr::SIrrlichtCreationParameters params;
+    params.DriverType = irr::video::EDT_NULL;
+    params.LoggingLevel = irr::ELL_ERROR;
+    irr::IrrlichtDevice* decoder = irr::createDeviceEx(params);
+    ASSERT_TRUE(decoder);
+    decoder->getFileSystem()->addFileArchive("map-20kdm2.pk3", true, true, irr::io::EFAT_ZIP);
+    irr::video::IVideoDriver* driver = decoder->getVideoDriver();
     std::set<TTexture*> distinct;
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
@@ -187,6 +195,7 @@ TEST_F(ImportedTextures, LevelLoadedTwiceSharesTexturesThatMatchIrrlichtsOwnDeco
         EXPECT_LE(d.largest, 24);
         EXPECT_LE(d.mean, 1.0);
     }
+    decoder->drop();
     EXPECT_EQ(distinct.size(), 17u);
     EXPECT_TRUE(fs::is_empty(temp_root_));
     EXPECT_EQ(DrainGLErrors(), "");

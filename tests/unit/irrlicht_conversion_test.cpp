@@ -296,11 +296,11 @@ TEST_F(IrrlichtConversion, ArchiveTextureIsCopiedAsItsOwnBytesOnePathPerEntry) {
     files->removeFileArchive(media.Path("map-20kdm2.pk3").c_str());
     const std::string other = media.Path("other");
     std::filesystem::create_directory(other);
-    { std::ofstream(other + "/e7brickfloor01.jpg", std::ios::binary) << "other bytes"; }
+    { std::ofstream(other + "/e7brickfloor01.jpg", std::ios::binary) << "\xFF\xD8\xFF other bytes"; }
     ASSERT_TRUE(files->addFileArchive(other.c_str(), true, true, irr::io::EFAT_FOLDER));
     const std::string elsewhere = list->CreateFileFromTexture(wall);
     EXPECT_NE(elsewhere, written);
-    EXPECT_EQ(FileBytes(elsewhere), "other bytes");
+    EXPECT_EQ(FileBytes(elsewhere), "\xFF\xD8\xFF other bytes");
     TemporaryImageFolder::RemoveImage(elsewhere);
     files->removeFileArchive(other.c_str());
 
@@ -312,6 +312,53 @@ TEST_F(IrrlichtConversion, ArchiveTextureIsCopiedAsItsOwnBytesOnePathPerEntry) {
     EXPECT_EQ(list->CreateFileFromTexture(lightmap), "");
     TemporaryImageFolder::Release();
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// A 2 x 2 uncompressed true-colour TGA, a format Irrlicht reads and the
+// engine does not.
+std::string SmallTga() {
+    std::string tga(18, '\0');
+    tga[2] = 2;    // uncompressed true colour
+    tga[12] = 2;   // width
+    tga[14] = 2;   // height
+    tga[16] = 24;  // bits per pixel
+    for (int i = 0; i < 4; ++i) tga += std::string("\x10\x80\xF0", 3);
+    return tga;
+}
+
+TEST_F(IrrlichtConversion, IrrlichtDecodesOnlyTexturesTheEngineCannot) {
+    SampleMedia media({"map-20kdm2.pk3"});
+    ASSERT_TRUE(media.ok());
+    irr::io::IFileSystem* files = IrrlichtMeshLoader::loaderDevice->getFileSystem();
+    irr::video::IVideoDriver* driver = IrrlichtMeshLoader::loaderDevice->getVideoDriver();
+    IrrlichtMeshLoader::AddZipFileArchive(media.Path("map-20kdm2.pk3"));
+    const std::string pack = media.Path("pack");
+    std::filesystem::create_directory(pack);
+    { std::ofstream(pack + "/stone.tga", std::ios::binary) << SmallTga(); }
+    ASSERT_TRUE(files->addFileArchive(pack.c_str(), true, true, irr::io::EFAT_FOLDER));
+
+    // A JPEG is left to the engine: Irrlicht's device sees a 1 x 1 stand-in.
+    irr::video::IImage* jpeg = driver->createImageFromFile("e7brickfloor01.jpg");
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->getDimension(), (irr::core::dimension2d<irr::u32>(1, 1)));
+    jpeg->drop();
+    // A TGA is decoded by Irrlicht, and handed over as a PNG of its pixels,
+    // on one path for every load of the entry.
+    irr::video::IImage* tga = driver->createImageFromFile("stone.tga");
+    ASSERT_TRUE(tga);
+    EXPECT_EQ(tga->getDimension(), (irr::core::dimension2d<irr::u32>(2, 2)));
+    EXPECT_EQ(tga->getPixel(1, 1), irr::video::SColor(255, 0xF0, 0x80, 0x10));
+    tga->drop();
+    irr::video::ITexture* stone = driver->getTexture("stone.tga");
+    ASSERT_TRUE(stone);
+    Ref<IrrlichtMeshFrameList> list = new IrrlichtMeshFrameList;
+    const std::string written = list->CreateFileFromTexture(stone);
+    EXPECT_EQ(written.substr(written.size() > 10 ? written.size() - 10 : 0), "-stone.png");
+    EXPECT_EQ(FileBytes(written).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(list->CreateFileFromTexture(stone), written);
+    TemporaryImageFolder::RemoveImage(written);
+    TemporaryImageFolder::Release();
+    files->removeFileArchive(pack.c_str());
 }
 
 TEST_F(IrrlichtConversion, SydneyLoadedTwiceGivesSeparateListsThatPlay) {
