@@ -95,6 +95,36 @@ TEST(Pixmap, ResampleIsBilinear) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(left->PixelPtr(x, 3)[0], 10);
 }
 
+TEST(Pixmap, HalvingRoundsLikeTheBilinearSampleAtPixelCentres) {
+    // Mipmap levels halve each side (or keep a side of 1). The sample falls
+    // midway between pixels, so each level is the block's mean rounded half
+    // up; a mean that truncated or rounded half down would drift darker.
+    struct Case {
+        int values[4];  // a 2 x 2 block, row by row; or a 2 x 1 pair in the first two
+        int width, height, expected;
+    } cases[] = {
+        {{0, 0, 0, 1}, 2, 2, 0},       {{0, 0, 1, 1}, 2, 2, 1},     {{0, 1, 1, 1}, 2, 2, 1},
+        {{1, 1, 1, 2}, 2, 2, 1},       {{1, 1, 2, 2}, 2, 2, 2},     {{255, 255, 255, 254}, 2, 2, 255},
+        {{0, 1}, 2, 1, 1},             {{10, 13}, 2, 1, 12},        {{254, 255}, 2, 1, 255},
+    };
+    auto grey = [](int w, int h, const int* values) {
+        Ref<TPixmap> p = TPixmap::Create(w, h, PF_RGB888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int ch = 0; ch < 3; ++ch) p->PixelPtr(x, y)[ch] = static_cast<unsigned char>(values[y * w + x]);
+        return p;
+    };
+    for (const Case& c : cases) {
+        Ref<TPixmap> half = ResamplePixmap(*grey(c.width, c.height, c.values), 1, 1);
+        ASSERT_TRUE(half);
+        EXPECT_EQ(half->PixelPtr(0, 0)[1], c.expected) << c.values[0] << " " << c.values[1];
+        // A pair halves the same as a column.
+        if (c.height == 1) {
+            EXPECT_EQ(ResamplePixmap(*grey(1, 2, c.values), 1, 1)->PixelPtr(0, 0)[2], c.expected);
+        }
+    }
+}
+
 TEST(Pixmap, ColourKeyHidesTheKeyAndTakesTheNeighbourColour) {
     // A black pixel between red (200, 0, 0) and blue (0, 0, 100); a black
     // corner whose only non-black neighbours are those two and the top row.
