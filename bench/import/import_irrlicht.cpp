@@ -2,12 +2,12 @@
 // ISceneManager::getMesh with the OpenGL driver, whose textures are decoded
 // and uploaded as the mesh is read.
 #include <GL/gl.h>
-#include <irrlicht.h>
 
 #include <stdexcept>
 #include <string>
 
 #include "bench/import/import_runs.h"
+#include "bench/irrlicht_device.h"
 
 int main(int argc, char** argv) {
     const bench::ImportOptions options = bench::ParseImportOptions(argc, argv);
@@ -15,16 +15,7 @@ int main(int argc, char** argv) {
         using namespace irr;
         bench::MediaDir media;
         const bench::ImportFiles files = bench::UnpackImportMedia(*options.model, media);
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_OPENGL;
-        params.WindowSize = core::dimension2du(640, 480);
-        params.Bits = 24;
-        params.ZBufferBits = 24;
-        params.Vsync = false;
-        params.Doublebuffer = true;
-        params.LoggingLevel = ELL_ERROR;
-        IrrlichtDevice* device = createDeviceEx(params);
-        if (!device) throw std::runtime_error("cannot open Irrlicht's OpenGL device");
+        IrrlichtDevice* device = bench::OpenIrrlichtGLDevice(640, 480);
         if (!files.archive.empty())
             device->getFileSystem()->addFileArchive(files.archive.c_str(), true, true, io::EFAT_ZIP);
         scene::ISceneManager* scene = device->getSceneManager();
