@@ -95,32 +95,37 @@ TEST(Pixmap, ResampleIsBilinear) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(left->PixelPtr(x, 3)[0], 10);
 }
 
-TEST(Pixmap, HalvingRoundsLikeTheBilinearSampleAtPixelCentres) {
-    // Mipmap levels halve each side (or keep a side of 1). The sample falls
-    // midway between pixels, so each level is the block's mean rounded half
-    // up; a mean that truncated or rounded half down would drift darker.
-    struct Case {
-        int values[4];  // a 2 x 2 block, row by row; or a 2 x 1 pair in the first two
-        int width, height, expected;
-    } cases[] = {
-        {{0, 0, 0, 1}, 2, 2, 0},       {{0, 0, 1, 1}, 2, 2, 1},     {{0, 1, 1, 1}, 2, 2, 1},
-        {{1, 1, 1, 2}, 2, 2, 1},       {{1, 1, 2, 2}, 2, 2, 2},     {{255, 255, 255, 254}, 2, 2, 255},
-        {{0, 1}, 2, 1, 1},             {{10, 13}, 2, 1, 12},        {{254, 255}, 2, 1, 255},
-    };
-    auto grey = [](int w, int h, const int* values) {
-        Ref<TPixmap> p = TPixmap::Create(w, h, PF_RGB888);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int ch = 0; ch < 3; ++ch) p->PixelPtr(x, y)[ch] = static_cast<unsigned char>(values[y * w + x]);
-        return p;
-    };
-    for (const Case& c : cases) {
-        Ref<TPixmap> half = ResamplePixmap(*grey(c.width, c.height, c.values), 1, 1);
-        ASSERT_TRUE(half);
-        EXPECT_EQ(half->PixelPtr(0, 0)[1], c.expected) << c.values[0] << " " << c.values[1];
-        // A pair halves the same as a column.
-        if (c.height == 1) {
-            EXPECT_EQ(ResamplePixmap(*grey(1, 2, c.values), 1, 1)->PixelPtr(0, 0)[2], c.expected);
+TEST(Pixmap, HalvingTakesEachBlockAtItsPlace) {
+    // Mipmap levels halve each side (or keep a side of 1); the bilinear
+    // sample then falls midway between pixels, so every channel of every
+    // output pixel is the mean of the source pixels it covers, rounded half
+    // up (a mean that truncated would drift darker level by level).
+    auto value = [](int x, int y, int c) { return (x * 37 + y * 101 + c * 13) % 256; };
+    const struct {
+        int w, h, to_w, to_h;
+    } shapes[] = {{8, 4, 4, 2}, {8, 1, 4, 1}, {1, 8, 1, 4}, {8, 2, 4, 1}, {2, 8, 1, 4}};
+    for (int format : {PF_RGB888, PF_RGBA8888}) {
+        for (const auto& shape : shapes) {
+            Ref<TPixmap> p = TPixmap::Create(shape.w, shape.h, format);
+            const int bpp = p->BytesPerPixel();
+            for (int y = 0; y < shape.h; ++y)
+                for (int x = 0; x < shape.w; ++x)
+                    for (int c = 0; c < bpp; ++c) p->PixelPtr(x, y)[c] = static_cast<unsigned char>(value(x, y, c));
+            Ref<TPixmap> half = ResamplePixmap(*p, shape.to_w, shape.to_h);
+            ASSERT_TRUE(half);
+            const int sx = shape.w / shape.to_w, sy = shape.h / shape.to_h;
+            for (int y = 0; y < shape.to_h; ++y) {
+                for (int x = 0; x < shape.to_w; ++x) {
+                    for (int c = 0; c < bpp; ++c) {
+                        int sum = 0;
+                        for (int j = 0; j < sy; ++j)
+                            for (int i = 0; i < sx; ++i) sum += value(x * sx + i, y * sy + j, c);
+                        const int n = sx * sy;
+                        ASSERT_EQ(half->PixelPtr(x, y)[c], (sum + n / 2) / n)
+                            << shape.w << "x" << shape.h << " at " << x << "," << y << " channel " << c;
+                    }
+                }
+            }
         }
     }
 }
