@@ -50,8 +50,9 @@ bool inside(const EdgePlane& plane, Vec3 p) { return vec_dot(plane.m, p) + plane
 // p.x q.y - p.y q.x is positive: both products of floats are exact in double
 // and the one rounding of their difference keeps its sign, so the value is
 // exact in sign, and the same edge walked the other way by a neighbouring
-// face gives exactly its negative. The line lies inside when no edge has it
-// on the wrong side; a value of 0 counts for both faces.
+// face gives exactly its negative. The line meets the face when every edge
+// that does not pass through it has it on the same side; an edge it passes
+// through (a value of 0) counts as inside for both faces.
 bool line_meets_face(const Segment& seg, const Vec3* corners, int count) {
     const Vec3& d = seg.displacement;
     const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
@@ -70,9 +71,9 @@ bool line_meets_face(const Segment& seg, const Vec3* corners, int count) {
     for (int e = 0; e < count; ++e) {
         const int f = (e + 1) % count;
         const double side = double(px[e]) * py[f] - double(py[e]) * px[f];
+        if (std::isnan(side)) return false;
         left = left || side > 0;
         right = right || side < 0;
-        if (!(side == side)) return false;
     }
     return left != right;
 }
