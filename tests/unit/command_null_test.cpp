@@ -246,11 +246,37 @@ TEST_F(CommandNullArguments, NullKeepsItsMeaningWhereItHasOne) {
     EXPECT_EQ(GetParent(CopyEntity(live_entity, nullptr)), nullptr);
     EXPECT_EQ(GetParent(CopyMesh(live_mesh, nullptr)), nullptr);
 
-    // No entity on either side: world space, unchanged.
-    TFormPoint(1, 2, 3, nullptr, nullptr);
-    EXPECT_EQ(TFormedX(), 1);
-    EXPECT_EQ(TFormedY(), 2);
-    EXPECT_EQ(TFormedZ(), 3);
+    const std::function<TEntity*()> made_without_parent[] = {
+        [] { return CreatePivot(nullptr); },
+        [] { return CreateCamera(nullptr); },
+        [] { return CreateMesh(nullptr); },
+        [] { return CreateCube(nullptr); },
+        [] { return CreateSphere(4, nullptr); },
+        [] { return CreateCylinder(4, 1, nullptr); },
+        [] { return CreateCone(4, 1, nullptr); },
+        [] { return CreateSprite(nullptr); },
+        [] { return LoadSprite("no such image.png", 1, nullptr); },
+        [] { return LoadMesh("no such model.b3d", nullptr); },
+        [] { return LoadAnimMesh("no such model.b3d", nullptr); },
+    };
+    for (const auto& make : made_without_parent) {
+        TEntity* root = make();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(GetParent(root), nullptr) << EntityClass(root);
+        EXPECT_TRUE(TEntity::entity_list->Contains(root)) << EntityClass(root);
+    }
+
+    // No entity on either side: world space, unchanged (a normal made unit).
+    for (auto tform : {TFormPoint, TFormVector}) {
+        tform(1, 2, 3, nullptr, nullptr);
+        EXPECT_EQ(TFormedX(), 1);
+        EXPECT_EQ(TFormedY(), 2);
+        EXPECT_EQ(TFormedZ(), 3);
+    }
+    TFormNormal(0, 0, 2, nullptr, nullptr);
+    EXPECT_EQ(TFormedX(), 0);
+    EXPECT_EQ(TFormedY(), 0);
+    EXPECT_EQ(TFormedZ(), 1);
 
     // A null texture empties the slot.
     TBrush* brush = CreateBrush();
