@@ -21,6 +21,10 @@ public:
     float ReadFloat();
     // Exactly length bytes, one character each (fewer at the end of the stream).
     std::string ReadString(int length);
+    // The next n bytes in place, the position moved past them; null (and the
+    // position at the end) when fewer remain. For readers that decode a
+    // whole block at once.
+    const unsigned char* ReadBytes(std::size_t n) { return Take(n); }
 
     int Pos() const { return static_cast<int>(pos_); }
     int Size() const { return static_cast<int>(bytes_.size()); }

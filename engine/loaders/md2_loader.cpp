@@ -1,6 +1,7 @@
 #include "engine/loaders/md2_loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include "engine/commands/mesh_commands.h"
@@ -104,17 +105,18 @@ int TMD2Loader::GetFrames() {
         for (float& t : frame.Trans) t = File->ReadFloat();
         frame.Name = File->ReadString(16);
         frame.Vertices.resize(static_cast<size_t>(verts));
+        // CheckHeader made sure every frame's bytes are there.
+        const unsigned char* bytes = File->ReadBytes(static_cast<size_t>(verts) * kVertexBytes);
+        if (verts > 0 && !bytes) Fail("frame " + StringFromInt(static_cast<int>(f)) + " is cut short");
         for (int v = 0; v < verts; ++v) {
+            const unsigned char* b = bytes + static_cast<size_t>(v) * kVertexBytes;
             TMD2Vertex& vertex = frame.Vertices[static_cast<size_t>(v)];
             for (int k = 0; k < 3; ++k)
-                vertex.Vertices[k] = static_cast<float>(File->ReadByte()) * frame.Scale[k] +
-                                     frame.Trans[k];
-            const int normal = File->ReadByte();
-            if (normal >= kMd2NormalCount)
-                Fail("frame " + StringFromInt(static_cast<int>(f)) + " vertex " +
-                     StringFromInt(v) + " names normal " + StringFromInt(normal) + " of " +
-                     StringFromInt(kMd2NormalCount));
-            vertex.NormalIndex = static_cast<unsigned char>(normal);
+                vertex.Vertices[k] = static_cast<float>(b[k]) * frame.Scale[k] + frame.Trans[k];
+            if (b[3] >= kMd2NormalCount)
+                Fail("frame " + StringFromInt(static_cast<int>(f)) + " vertex " + StringFromInt(v) +
+                     " names normal " + StringFromInt(b[3]) + " of " + StringFromInt(kMd2NormalCount));
+            vertex.NormalIndex = b[3];
         }
     }
     return 0;
@@ -133,14 +135,28 @@ void TMD2Loader::CheckTriangle(int t, const TMD2Triangle& tri) const {
 
 int TMD2Loader::GetTriangles() {
     File->Seek(Header[kOffsetTriangles]);
+    // One console line per triangle, written at once: a write per line would
+    // cost more than the whole read.
+    std::string lines;
+    lines.reserve(TrisIndices.size() * 20);
+    auto put = [&lines](unsigned value) {
+        char digits[8];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        lines.append(digits, end);
+    };
     for (size_t t = 0; t < TrisIndices.size(); ++t) {
         TMD2Triangle& tri = TrisIndices[t];
         for (uint16_t& v : tri.VIndex) v = static_cast<uint16_t>(File->ReadShort());
         for (uint16_t& i : tri.TIndex) i = static_cast<uint16_t>(File->ReadShort());
         CheckTriangle(static_cast<int>(t), tri);
-        WriteConsoleLine(StringFromInt(tri.VIndex[0]) + " : " + StringFromInt(tri.VIndex[1]) +
-                         " : " + StringFromInt(tri.VIndex[2]));
+        if (t > 0) lines.push_back('\n');
+        put(tri.VIndex[0]);
+        lines.append(" : ");
+        put(tri.VIndex[1]);
+        lines.append(" : ");
+        put(tri.VIndex[2]);
     }
+    if (!TrisIndices.empty()) WriteConsoleLine(lines);
     return 0;
 }
 
@@ -157,21 +173,49 @@ int TMD2Loader::GetTexCoords() {
 
 namespace {
 
-// Texture coordinates, then the triangles with their corners in the order
-// the surface expects. A vertex shared by triangles with different
-// coordinates keeps the last one's.
-int AddTriangles(TSurface* surf, const std::vector<TMD2Triangle>& tris,
-                 const std::vector<TMD2TexCoords>& tex_coords) {
-    int added = 0;
+// What every surface of the mesh shares: each vertex's texture coordinates
+// (a vertex shared by triangles with different coordinates keeps the last
+// one's; one no triangle names keeps 0, 0) and the triangles in stored form.
+struct SharedArrays {
+    std::vector<float> tex_coords;
+    std::vector<uint16_t> tris;
+};
+
+SharedArrays ShareArrays(int verts, const std::vector<TMD2Triangle>& tris,
+                         const std::vector<TMD2TexCoords>& tex_coords) {
+    SharedArrays out;
+    out.tex_coords.assign(2 * static_cast<size_t>(verts), 0.0f);
+    out.tris.reserve(3 * tris.size());
     for (const TMD2Triangle& tri : tris) {
         for (int k = 0; k < 3; ++k) {
             const TMD2TexCoords& tc = tex_coords[tri.TIndex[k]];
-            surf->VertexTexCoords(tri.VIndex[k], tc.U, tc.V, 0, 0);
+            out.tex_coords[2 * tri.VIndex[k]] = tc.U;
+            out.tex_coords[2 * tri.VIndex[k] + 1] = tc.V;
         }
-        surf->AddTriangle(tri.VIndex[2], tri.VIndex[1], tri.VIndex[0]);
-        ++added;
+        // Added as (c, b, a) and stored reversed: the file's order.
+        out.tris.insert(out.tris.end(), {tri.VIndex[0], tri.VIndex[1], tri.VIndex[2]});
     }
-    return added;
+    return out;
+}
+
+// A surface holding one frame's positions (and, with `normals`, its table
+// normals) with the shared coordinates and triangles, in stored form.
+void FillSurface(TSurface& surf, const TMD2Frame& frame, bool normals, const SharedArrays& shared) {
+    const int verts = static_cast<int>(frame.Vertices.size());
+    surf.ResizeForCounts(verts, static_cast<int>(shared.tris.size() / 3));
+    float* c = surf.vert_coords.data();
+    float* n = surf.vert_norm.data();
+    for (const TMD2Vertex& v : frame.Vertices) {
+        c[0] = v.Vertices[0], c[1] = v.Vertices[1], c[2] = -v.Vertices[2];
+        c += 3;
+        if (normals) {
+            const float* table = &md2_normals[3 * v.NormalIndex];
+            n[0] = table[0], n[1] = table[1], n[2] = -table[2];
+            n += 3;
+        }
+    }
+    std::copy(shared.tex_coords.begin(), shared.tex_coords.end(), surf.vert_tex_coords0.begin());
+    std::copy(shared.tris.begin(), shared.tris.end(), surf.tris.begin());
 }
 
 }  // namespace
@@ -182,23 +226,17 @@ int TMD2Loader::BuildMesh() {
     Mesh->anim_seqs_first[0] = 0;
     Mesh->anim_seqs_last[0] = frames - 1;
 
+    const SharedArrays shared = ShareArrays(Header[kNumVertices], TrisIndices, TEXCoords);
     TSurface* drawn = CreateSurface(Mesh, nullptr);
-    for (const TMD2Vertex& v : Frames[0].Vertices)
-        drawn->AddVertex(v.Vertices[0], v.Vertices[1], v.Vertices[2], 0, 0, 0);
-
-    int added = 0;
     for (const TMD2Frame& frame : Frames) {
         Ref<TSurface> key = new TSurface;
-        for (const TMD2Vertex& v : frame.Vertices) {
-            const int id = key->AddVertex(v.Vertices[0], v.Vertices[1], v.Vertices[2], 0, 0, 0);
-            const float* n = &md2_normals[3 * v.NormalIndex];
-            key->VertexNormal(id, n[0], n[1], n[2]);
-        }
-        added += AddTriangles(key.get(), TrisIndices, TEXCoords);
+        FillSurface(*key, frame, true, shared);
         Mesh->md2_surfaces.AddLast(key.get());
     }
-    added += AddTriangles(drawn, TrisIndices, TEXCoords);
-    WriteConsoleLine(StringFromInt(added));
+    // The drawn surface starts at frame 0 without normals: the first
+    // SetMD2Frame gives it both.
+    FillSurface(*drawn, Frames[0], false, shared);
+    WriteConsoleLine(StringFromInt((frames + 1) * static_cast<int>(TrisIndices.size())));
     return 0;
 }
 
