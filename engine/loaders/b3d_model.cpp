@@ -1,8 +1,12 @@
 #include "engine/loaders/b3d_model.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/animation/bone_animation.h"
@@ -33,7 +37,11 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 class WorkingDirectoryGuard {
 public:
     WorkingDirectoryGuard() : saved_(WorkingDirectory()) {}
-    ~WorkingDirectoryGuard() { SetWorkingDirectory(saved_); }
+    // chdir itself: a destructor must not allocate, since it may run while
+    // memory has run out.
+    ~WorkingDirectoryGuard() {
+        if (!saved_.empty()) (void)::chdir(saved_.c_str());
+    }
     WorkingDirectoryGuard(const WorkingDirectoryGuard&) = delete;
     WorkingDirectoryGuard& operator=(const WorkingDirectoryGuard&) = delete;
 
@@ -72,6 +80,10 @@ public:
     B3DReader(const std::string& file, TEntity* parent) : file_(file), parent_(parent) {}
 
     TEntity* Read();
+    // Every entity of the file's top level in the order made, the root first.
+    std::vector<Ref<TEntity>> TopLevel() const;
+    // Takes everything the read made out of the engine's lists again.
+    void FreeAll();
 
 private:
     [[noreturn]] void Fail(const std::string& why) const {
@@ -116,7 +128,6 @@ private:
     TBrush* BrushAt(int id) const {
         return id >= 0 && static_cast<size_t>(id) < brushes_.size() ? brushes_[id].get() : nullptr;
     }
-    void Cleanup();
 
     const std::string file_;
     TEntity* const parent_;
@@ -162,26 +173,28 @@ private:
 };
 
 TEntity* B3DReader::Read() {
-    in_ = OpenBinaryStream("littleendian::" + file_, 1, 0);
-    if (!in_) ThrowRuntimeException("File not found");
-
-    WorkingDirectoryGuard cwd;
-    const size_t slash = file_.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? "" : file_.substr(0, slash);
-    if (!folder.empty()) SetWorkingDirectory(folder);
-
-    tag_ = NextTag();
-    if (tag_ != "BB3D" || in_->Size() < 12) ThrowRuntimeException("Invalid b3d file");
-    in_->ReadInt();
-    in_->ReadInt();
-    const int version = in_->ReadInt();
-    if (version / 100 > 0) ThrowRuntimeException("Invalid b3d file version");
-
     try {
+        std::string why;
+        in_ = OpenBinaryStream("littleendian::" + file_, 1, 0, &why);
+        if (!in_ && why == "cannot be opened") ThrowRuntimeException("File not found");
+        if (!in_) ThrowRuntimeException("Cannot read b3d file '" + file_ + "': " + why);
+
+        WorkingDirectoryGuard cwd;
+        const size_t slash = file_.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? "" : file_.substr(0, slash);
+        if (!folder.empty()) SetWorkingDirectory(folder);
+
+        tag_ = NextTag();
+        if (tag_ != "BB3D" || in_->Size() < 12) ThrowRuntimeException("Invalid b3d file");
+        in_->ReadInt();
+        in_->ReadInt();
+        const int version = in_->ReadInt();
+        if (version / 100 > 0) ThrowRuntimeException("Invalid b3d file version");
+
         Walk();
         FlushWeights();
     } catch (...) {
-        Cleanup();
+        FreeAll();
         throw;
     }
     in_->Close();
@@ -631,10 +644,16 @@ void B3DReader::FlushWeights() {
     }
 }
 
-// Takes everything this read made out of the engine's lists again. Freeing
-// an entity frees what hangs below it; what is left (entities at the top
-// level, bones whose parent was never listed) goes in creation order.
-void B3DReader::Cleanup() {
+std::vector<Ref<TEntity>> B3DReader::TopLevel() const {
+    std::vector<Ref<TEntity>> tops;
+    for (const Ref<TEntity>& e : made_)
+        if (e.get() == root_ || !e->parent) tops.push_back(e);
+    return tops;
+}
+
+// Freeing an entity frees what hangs below it; what is left (entities at
+// the top level, bones whose parent was never listed) goes in creation order.
+void B3DReader::FreeAll() {
     for (const Ref<TEntity>& e : made_) {
         const bool listed = e->link && e->link->Listed();
         if (listed || e->parent) e->FreeEntity();
@@ -648,18 +667,43 @@ void B3DReader::Cleanup() {
 
 // ---- TModel ----
 
-TEntity* TModel::LoadB3DRoot(const std::string& file, TEntity* parent) {
+namespace {
+
+// Runs the part of a read that may allocate; memory running out frees what
+// the read made and becomes an error naming the file.
+template <class Step>
+auto OutOfMemoryFails(B3DReader& reader, const std::string& file, Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    reader.FreeAll();
+    ThrowRuntimeException("Invalid b3d file '" + file + "': out of memory");
+}
+
+}  // namespace
+
+std::vector<Ref<TEntity>> TModel::LoadB3DTopLevel(const std::string& file, TEntity* parent) {
     B3DReader reader(file, parent);
-    return reader.Read();
+    return OutOfMemoryFails(reader, file, [&] {
+        reader.Read();
+        return reader.TopLevel();
+    });
 }
 
 TMesh* TModel::LoadAnimB3D(const std::string& file, TEntity* parent) {
-    TEntity* root = LoadB3DRoot(file, parent);
-    if (!root) return nullptr;
-    if (auto* mesh = dynamic_cast<TMesh*>(root)) return mesh;
-    // Nobody could reach a skeleton without its mesh: it does not stay.
-    root->FreeEntity();
-    return nullptr;
+    B3DReader reader(file, parent);
+    return OutOfMemoryFails(reader, file, [&]() -> TMesh* {
+        TEntity* root = reader.Read();
+        if (auto* mesh = dynamic_cast<TMesh*>(root)) return mesh;
+        // Nobody could reach a skeleton without its mesh: nothing of it stays.
+        reader.FreeAll();
+        LogToDebugger("LoadAnimMesh: '" + file + "' " +
+                      (root ? "has a bone at its root, not a mesh" : "holds no mesh or bone") +
+                      "; nothing is kept");
+        return nullptr;
+    });
 }
 
 int TModel::TrimVerts(TSurface*& surf) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 
 #include "engine/commands/mesh_commands.h"
 #include "engine/loaders/md2_normals.h"
@@ -32,28 +34,41 @@ constexpr int64_t kMaxSurfaceTriangles = int64_t{1} << 24;
 TMesh* TMD2Loader::LoadMD2(const std::string& url) {
     const int start = MillisecondTimer();
     TMD2Loader loader;
-    loader.file_name = url;
-    if (PathKind(url) == 0) ThrowRuntimeException("File does not exist!");
-    // Opened for reading only: a read-only model file is still a model.
-    loader.File = OpenBinaryStream("littleendian::" + url, 1, 0);
-    if (!loader.File) loader.Fail("it cannot be opened for reading");
+    try {
+        loader.file_name = url;
+        if (PathKind(url) == 0) ThrowRuntimeException("File does not exist!");
+        // Opened for reading only: a read-only model file is still a model.
+        std::string why;
+        loader.File = OpenBinaryStream("littleendian::" + url, 1, 0, &why);
+        if (!loader.File) loader.Fail(why == "cannot be opened" ? "it cannot be opened for reading" : why);
 
-    loader.GetHeader();
-    loader.CheckHeader();
-    loader.TrisIndices.resize(static_cast<size_t>(loader.Header[kNumTriangles]));
-    loader.TEXCoords.resize(static_cast<size_t>(loader.Header[kNumTexCoords]));
-    loader.Frames.resize(static_cast<size_t>(loader.Header[kNumFrames]));
-    loader.GetFrames();
-    loader.GetTriangles();
-    loader.GetTexCoords();
+        loader.GetHeader();
+        loader.CheckHeader();
+        loader.TrisIndices.resize(static_cast<size_t>(loader.Header[kNumTriangles]));
+        loader.TEXCoords.resize(static_cast<size_t>(loader.Header[kNumTexCoords]));
+        loader.Frames.resize(static_cast<size_t>(loader.Header[kNumFrames]));
+        loader.GetFrames();
+        loader.GetTriangles();
+        loader.GetTexCoords();
 
-    // Everything is read and checked before the mesh exists, so a bad file
-    // leaves nothing behind in the entity list.
-    loader.Mesh = CreateMesh(nullptr);
-    loader.BuildMesh();
-    loader.Mesh->md2_framenumber = loader.Header[kNumFrames];
-    WriteConsoleLine("Loading Time: " + StringFromInt(MillisecondTimer() - start));
+        // Everything is read and checked before the mesh exists, so a bad
+        // file leaves nothing behind in the entity list.
+        loader.Mesh = CreateMesh(nullptr);
+        loader.BuildMesh();
+        loader.Mesh->md2_framenumber = loader.Header[kNumFrames];
+        WriteConsoleLine("Loading Time: " + StringFromInt(MillisecondTimer() - start));
+    } catch (const std::bad_alloc&) {
+        loader.FailOutOfMemory(url);
+    } catch (const std::length_error&) {
+        loader.FailOutOfMemory(url);
+    }
     return loader.Mesh;
+}
+
+void TMD2Loader::FailOutOfMemory(const std::string& url) {
+    if (Mesh) Mesh->FreeEntity();
+    Mesh = nullptr;
+    ThrowRuntimeException("LoadMD2: cannot read '" + url + "': out of memory");
 }
 
 void TMD2Loader::Fail(const std::string& why) const {

@@ -6,9 +6,11 @@
 // TMesh::SetMD2Frame later poses the drawn surface between two keyframes.
 //
 // The file is outside input. A missing file raises "File does not exist!";
-// a file that cannot be opened, or whose header names counts or blocks the
-// bytes do not hold, or whose triangles or vertices name entries that do not
-// exist, raises a RuntimeError naming the file before any mesh is made.
+// a file that cannot be opened (or is no regular file, or is larger than
+// kMaxStreamBytes), or whose header names counts or blocks the bytes do not
+// hold, or whose triangles or vertices name entries that do not exist, raises
+// a RuntimeError naming the file before any mesh is made; memory running out
+// raises one too, and leaves no mesh behind.
 //
 // Console lines while loading: one per triangle ("a : b : c", its vertex
 // indices), then the number of triangles written to all surfaces, then
@@ -102,6 +104,8 @@ private:
     // coordinate that does not exist.
     void CheckTriangle(int t, const TMD2Triangle& tri) const;
     [[noreturn]] void Fail(const std::string& why) const;
+    // Frees the mesh when it was made, then fails naming the file.
+    [[noreturn]] void FailOutOfMemory(const std::string& url);
 };
 
 // One character per byte for bank[start] .. bank[start + count - 1]; bytes

@@ -61,7 +61,8 @@ private:
 // A random B3D model: a root mesh with child meshes and an empty node, VRTS
 // lists with or without normals, colours and texture sets (of up to four
 // components), several TRIS chunks on a few brushes, and with `bones` an
-// animation with weighted, keyed bones. One top-level node only.
+// animation with weighted, keyed bones. One top-level node only, so that
+// LoadAnimMesh's root holds the whole model.
 std::string RandomB3D(uint64_t seed, bool bones) {
     Random r(seed);
     B3DFileBuilder b;
@@ -71,10 +72,20 @@ std::string RandomB3D(uint64_t seed, bool bones) {
         b.Int(r.Below(3)).Int(r.Below(4)).Int(-1);
     }
     b.End();
+    // Nodes still open; the first (the root) stays open to the end.
+    int nodes = 0;
+    auto node = [&](const std::string& name, std::initializer_list<float> pos,
+                    std::initializer_list<float> scale, std::initializer_list<float> rot) {
+        b.Node(name, pos, scale, rot);
+        ++nodes;
+    };
+    auto close = [&] {
+        if (nodes > 1) b.End(), --nodes;
+    };
     const int meshes = 1 + r.Below(3);
     for (int m = 0; m < meshes; ++m) {
-        b.Node("mesh" + std::to_string(m), {r.Coordinate(), r.Coordinate(), r.Coordinate()},
-               {1, 1 + r.Unit(), 1}, {1, 0, 0, 0});
+        node("mesh" + std::to_string(m), {r.Coordinate(), r.Coordinate(), r.Coordinate()},
+             {1, 1 + r.Unit(), 1}, {1, 0, 0, 0});
         b.Begin("MESH").Int(r.Below(4) - 1);
         const int flags = r.Below(4), sets = r.Below(3), per_set = 1 + r.Below(4);
         const int verts = 3 + r.Below(60);
@@ -99,9 +110,10 @@ std::string RandomB3D(uint64_t seed, bool bones) {
         if (bones && m == 0) {
             const int frames = 1 + r.Below(20);
             b.Anim(frames);
+            const int open_before = nodes;
             for (int j = 0; j < 1 + r.Below(5); ++j) {
-                b.Node("bone" + std::to_string(j), {r.Unit(), r.Unit(), r.Unit()}, {1, 1, 1},
-                       {0.5f, 0.5f, 0.5f, 0.5f});
+                node("bone" + std::to_string(j), {r.Unit(), r.Unit(), r.Unit()}, {1, 1, 1},
+                     {0.5f, 0.5f, 0.5f, 0.5f});
                 std::vector<std::pair<int, float>> weights;
                 for (int w = 0; w < verts; ++w)
                     if (r.Below(2)) weights.push_back({w, r.Unit()});
@@ -110,12 +122,15 @@ std::string RandomB3D(uint64_t seed, bool bones) {
                 for (int f = 0; f <= frames; f += 1 + r.Below(3))
                     keys.push_back({static_cast<float>(f), r.Unit(), r.Unit(), r.Unit(), 1, 0, 0, 0});
                 b.Keys(5, keys);
-                if (r.Below(2)) b.End();  // otherwise the next bone is its child
+                if (r.Below(2)) close();  // otherwise the next bone is its child
             }
-            b.End();  // the bones still open
+            while (nodes > open_before) close();
         }
-        if (m == 0 && r.Below(2)) b.Node("empty").End();
-        if (m + 1 < meshes && r.Below(2)) b.End();  // otherwise the next mesh is a child
+        if (m == 0 && r.Below(2)) {
+            node("empty", {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0});
+            close();
+        }
+        if (r.Below(2)) close();  // otherwise the next mesh is a child
     }
     return b.Bytes();
 }
@@ -222,8 +237,8 @@ TEST_F(ModelIdentityTest, RandomModelsReadAsBefore) {
         return DigestOf(TMesh::LoadMD2(md2));
     });
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Hex(Fold(anim)), "0x2332d5f26c90b51b");
-    EXPECT_EQ(Hex(Fold(still)), "0xcbc2c456d3bbd21d");
+    EXPECT_EQ(Hex(Fold(anim)), "0x403312cdc676368a");
+    EXPECT_EQ(Hex(Fold(still)), "0xdb2263f124f4d4a1");
     EXPECT_EQ(Hex(Fold(keyframes)), "0xf3875e29ae200253");
 }
 
