@@ -25,6 +25,11 @@ public:
     // position at the end) when fewer remain. For readers that decode a
     // whole block at once.
     const unsigned char* ReadBytes(std::size_t n) { return Take(n); }
+    // The next n bytes in place without moving; null when fewer remain.
+    const unsigned char* PeekBytes(std::size_t n) const {
+        return pos_ <= bytes_.size() && bytes_.size() - pos_ >= n ? bytes_.data() + pos_ : nullptr;
+    }
+    std::size_t BytesLeft() const { return pos_ < bytes_.size() ? bytes_.size() - pos_ : 0; }
 
     int Pos() const { return static_cast<int>(pos_); }
     int Size() const { return static_cast<int>(bytes_.size()); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -23,8 +24,34 @@
 
 namespace {
 
-constexpr const char* kTags[] = {"TEXS", "BRUS", "NODE", "ANIM", "MESH",
-                                 "VRTS", "TRIS", "BONE", "KEYS"};
+// A tag's four bytes as one little-endian number, so that telling whether
+// bytes begin a chunk is one load and a few compares.
+constexpr uint32_t TagCode(const char* t) {
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+}
+
+// The nine chunk tags the reader knows.
+bool IsTagCode(uint32_t code) {
+    switch (code) {
+        case TagCode("TEXS"): case TagCode("BRUS"): case TagCode("NODE"):
+        case TagCode("ANIM"): case TagCode("MESH"): case TagCode("VRTS"):
+        case TagCode("TRIS"): case TagCode("BONE"): case TagCode("KEYS"):
+            return true;
+        default:
+            return false;
+    }
+}
+
+uint32_t LoadCode(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Whether the stream's next four bytes begin a recognised chunk.
+bool AtTag(const TStream& s) {
+    const unsigned char* p = s.PeekBytes(4);
+    return p && IsTagCode(LoadCode(p));
+}
 constexpr int kMaxLevels = 100;
 // Limits that no real model comes near; they keep a few bytes of a broken
 // or hostile file from asking for gigabytes.
@@ -95,10 +122,10 @@ private:
     }
     // True while the current chunk has records left: the next bytes do not
     // begin a recognised tag and the stream goes on.
-    bool MoreRecords() const {
-        TStream* s = in_.get();
-        return !s->Eof() && !TModel::NewTag(TModel::ReadTag(s));
-    }
+    bool MoreRecords() const { return !in_->Eof() && !AtTag(*in_); }
+    // Moves past bytes that begin no recognised tag, to the next place one
+    // begins or to the end: what skipping them one at a time comes to.
+    void SkipToTag();
     std::string NextTag() const { return TModel::ReadTag(in_.get()); }
     std::string ReadString() {
         TStream* s = in_.get();
@@ -113,6 +140,7 @@ private:
     void ReadNODE();
     void ReadMESH();
     void ReadVRTS();
+    void ReadTexCoordSet(int per_set);
     void ReadTRIS();
     void ReadANIM();
     void ReadBONE();
@@ -201,14 +229,22 @@ TEntity* B3DReader::Read() {
     return root_;
 }
 
+void B3DReader::SkipToTag() {
+    const size_t left = in_->BytesLeft();
+    const unsigned char* p = in_->PeekBytes(left);
+    size_t skip = 1;
+    while (skip + 4 <= left && !IsTagCode(LoadCode(p + skip))) ++skip;
+    in_->Seek(skip + 4 <= left ? in_->Pos() + static_cast<int>(skip) : in_->Size());
+}
+
 void B3DReader::Walk() {
     do {
-        const std::string tag = NextTag();
-        if (!TModel::NewTag(tag)) {
+        if (!AtTag(*in_)) {
             tag_.clear();
-            in_->Seek(in_->Pos() + 1);
+            SkipToTag();
             continue;
         }
+        const std::string tag = NextTag();
         prev_tag_ = tag_;
         tag_ = tag;
         in_->ReadInt();
@@ -353,15 +389,27 @@ void B3DReader::ReadVRTS() {
         // A list without colours keeps AddVertex's opaque white.
         if (vrts_flags_ & 2) s.VertexColor(v, red_ * 255, green_ * 255, blue_ * 255, alpha_);
         s.VertexNormal(v, nx_, ny_, nz_);
-        for (int set = 0; set < sets; ++set) {
-            for (int c = 0; c < per_set; ++c) {
-                const float value = in_->ReadFloat();
-                if (c < 3) uvw_[c] = value;
-            }
-            if (set < 2) s.VertexTexCoords(v, uvw_[0], uvw_[1], uvw_[2], set);
+        for (int set = 0; set < std::min(sets, 2); ++set) {
+            ReadTexCoordSet(per_set);
+            s.VertexTexCoords(v, uvw_[0], uvw_[1], uvw_[2], set);
+        }
+        // Later sets are dropped; of them only the last leaves its values as
+        // the ones read last. Jumped over rather than walked: a list may name
+        // two billion sets of no components.
+        if (sets > 2 && per_set > 0) {
+            in_->Seek(in_->Pos() + static_cast<int>(4LL * per_set * (sets - 3)));
+            ReadTexCoordSet(per_set);
         }
         ++vertices_read_;
     }
+}
+
+// One texture-coordinate set of `per_set` components (the record's size is
+// checked): the first three are u, v and w, the rest are jumped over.
+void B3DReader::ReadTexCoordSet(int per_set) {
+    const int kept = std::min(per_set, 3);
+    for (int c = 0; c < kept; ++c) uvw_[c] = in_->ReadFloat();
+    if (per_set > kept) in_->Seek(in_->Pos() + 4 * (per_set - kept));
 }
 
 void B3DReader::ReadTRIS() {
@@ -736,13 +784,14 @@ int TModel::TrimVerts(TSurface*& surf) {
 }
 
 std::string TModel::b3dReadString(TStream*& stream) {
-    std::string text;
-    if (!stream) return text;
-    while (!stream->Eof()) {
-        const int c = stream->ReadByte();
-        if (c == 0) break;
-        text.push_back(static_cast<char>(c));
-    }
+    if (!stream) return "";
+    const size_t left = stream->BytesLeft();
+    const auto* p = reinterpret_cast<const char*>(stream->PeekBytes(left));
+    if (!p) return "";
+    const auto* end = static_cast<const char*>(std::memchr(p, 0, left));
+    const size_t length = end ? static_cast<size_t>(end - p) : left;
+    std::string text(p, length);
+    stream->Seek(stream->Pos() + static_cast<int>(length + (end ? 1 : 0)));
     return text;
 }
 
@@ -755,7 +804,5 @@ std::string TModel::ReadTag(TStream* stream) {
 }
 
 int TModel::NewTag(const std::string& tag) {
-    for (const char* t : kTags)
-        if (tag == t) return 1;
-    return 0;
+    return tag.size() == 4 && IsTagCode(TagCode(tag.c_str())) ? 1 : 0;
 }

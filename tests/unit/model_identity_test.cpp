@@ -230,6 +230,33 @@ TEST_F(ModelIdentityTest, RandomModelsReadAsBefore) {
         WriteFileBytes(b3d, RandomB3D(5000 + i, i % 2 == 0));
         return DigestOf(TMesh::LoadMesh(b3d));
     });
+    // Damaged copies: bytes dropped, changed or put in at random places, so
+    // the walk skips bytes, records run short and reads fail; a failure
+    // digests as its message.
+    const auto damaged = Digests(300, [&](int i) {
+        Random r(7000 + i);
+        std::string bytes = RandomB3D(7000 + i, i % 2 == 0);
+        for (int k = 0; k < 1 + r.Below(4); ++k) {
+            const size_t at = 12 + static_cast<size_t>(r.Below(static_cast<int>(bytes.size()) - 12));
+            const char junk = static_cast<char>(r.Below(3) == 0 ? "TNVB"[r.Below(4)] : r.Below(256));
+            switch (r.Below(3)) {
+                case 0: bytes.erase(at, 1); break;
+                case 1: bytes[at] = junk; break;
+                default: bytes.insert(at, 1, junk); break;
+            }
+        }
+        WriteFileBytes(b3d, bytes);
+        ModelDigest d;
+        try {
+            d.Int(static_cast<int64_t>(DigestOf(TMesh::LoadAnimMesh(b3d))));
+        } catch (const RuntimeError& e) {
+            std::string message = e.what();  // without the folder, which differs from run to run
+            if (const size_t at = message.find(b3d); at != std::string::npos) message.replace(at, b3d.size(), "<file>");
+            d.Text(message);
+        }
+        d.Int(TEntity::entity_list->Count());
+        return d.value();
+    });
     testing::internal::CaptureStdout();
     const auto keyframes = Digests(100, [&](int i) {
         const auto bytes = RandomMD2(9000 + i).Bytes();
@@ -240,6 +267,7 @@ TEST_F(ModelIdentityTest, RandomModelsReadAsBefore) {
     EXPECT_EQ(Hex(Fold(anim)), "0x403312cdc676368a");
     EXPECT_EQ(Hex(Fold(still)), "0xdb2263f124f4d4a1");
     EXPECT_EQ(Hex(Fold(keyframes)), "0xf3875e29ae200253");
+    EXPECT_EQ(Hex(Fold(damaged)), "0x3054711e574acfd4");
 }
 
 TEST_F(ModelIdentityTest, RandomSurfacesSmoothAsBefore) {

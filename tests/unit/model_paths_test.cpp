@@ -247,3 +247,21 @@ TEST_F(ModelPathsTest, AReadGivingNullLeavesNothingAndLogsWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A VRTS list may name two billion texture-coordinate sets of no components:
+// the sets carry no bytes, so the read must not walk them one by one.
+TEST_F(ModelPathsTest, CountsWithNoBytesBehindThemDoNotHang) {
+    B3DFileBuilder b;
+    b.Node("n").OpenMesh().Begin("VRTS").Int(0).Int(0x7fffffff).Int(0);
+    b.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).End().Tris(-1, {0, 1, 2});
+    b.Save(dir / "model.b3d");
+    const auto start = std::chrono::steady_clock::now();
+    TMesh* m = TMesh::LoadAnimMesh(dir / "model.b3d");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->CountVertices(), 3);
+}
+
+}  // namespace
