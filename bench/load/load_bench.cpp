@@ -8,7 +8,14 @@
 // triangle arrays need for their counts and its bones' keys hold: the floor
 // of its heap.
 //
-//   load_bench [--runs N]
+// Every fresh heap page costs the kernel a fault (a few microseconds on
+// these machines), and freeing a loaded model gives its pages back, so each
+// load starts on fresh pages: that is the first table ("cold"). With
+// --warm the allocator keeps freed memory (trim and mmap thresholds raised
+// before anything is allocated), so both readers reuse pages and the figures
+// show the readers' own work; those rows are named "<model>@warm".
+//
+//   load_bench [--runs N] [--warm]
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -107,8 +114,15 @@ struct Model {
 
 int main(int argc, char** argv) {
     int runs = 41;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    bool warm = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--warm") == 0) warm = true;
+    }
+    if (warm) {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    }
 
     SampleMedia media({"sydney.md2", "faerie.md2", "ninja.b3d"});
     if (!media.ok()) {
@@ -133,7 +147,7 @@ int main(int argc, char** argv) {
     };
     QuietStdout out;
     using Clock = std::chrono::steady_clock;
-    std::printf("%-11s %9s %9s %9s %7s %11s %10s %11s %10s %10s %11s\n", "model", "bytes", "norrix_ms",
+    std::printf("%-16s %9s %9s %9s %7s %11s %10s %11s %10s %10s %11s\n", "model", "bytes", "norrix_ms",
                 "irrl_ms", "n/irrl", "norrix_MB/s", "irrl_MB/s", "norrix_heap", "irrl_heap", "arrays",
                 "heap/arrays");
     for (const Model& m : models) {
@@ -179,7 +193,8 @@ int main(int argc, char** argv) {
         }
         const double n_ms = Median(norrix), i_ms = Median(irrl);
         const double mb = static_cast<double>(bytes) / 1e6;
-        std::printf("%-11s %9ld %9.3f %9.3f %7.2f %11.1f %10.1f %11lld %10lld %10lld %11.3f\n", m.file, bytes,
+        const std::string row = std::string(m.file) + (warm ? "@warm" : "");
+        std::printf("%-16s %9ld %9.3f %9.3f %7.2f %11.1f %10.1f %11lld %10lld %10lld %11.3f\n", row.c_str(), bytes,
                     n_ms, i_ms, n_ms / i_ms, mb / (n_ms / 1e3), mb / (i_ms / 1e3), norrix_heap, irrl_heap,
                     arrays, arrays ? static_cast<double>(norrix_heap) / static_cast<double>(arrays) : 0.0);
     }

@@ -111,6 +111,16 @@ void TMD2Loader::CheckHeader() {
              " triangles are more than the reader holds");
 }
 
+TMD2Vertex TMD2Frame::Vertex(int k) const {
+    if (!Vertices.empty()) return Vertices[static_cast<size_t>(k)];
+    TMD2Vertex v;
+    const unsigned char* b = packed + static_cast<size_t>(k) * kVertexBytes;
+    for (int axis = 0; axis < 3; ++axis)
+        v.Vertices[axis] = static_cast<float>(b[axis]) * Scale[axis] + Trans[axis];
+    v.NormalIndex = b[3];
+    return v;
+}
+
 int TMD2Loader::GetFrames() {
     File->Seek(Header[kOffsetFrames]);
     const int verts = Header[kNumVertices];
@@ -119,19 +129,15 @@ int TMD2Loader::GetFrames() {
         for (float& s : frame.Scale) s = File->ReadFloat();
         for (float& t : frame.Trans) t = File->ReadFloat();
         frame.Name = File->ReadString(16);
-        frame.Vertices.resize(static_cast<size_t>(verts));
         // CheckHeader made sure every frame's bytes are there.
-        const unsigned char* bytes = File->ReadBytes(static_cast<size_t>(verts) * kVertexBytes);
-        if (verts > 0 && !bytes) Fail("frame " + StringFromInt(static_cast<int>(f)) + " is cut short");
-        for (int v = 0; v < verts; ++v) {
-            const unsigned char* b = bytes + static_cast<size_t>(v) * kVertexBytes;
-            TMD2Vertex& vertex = frame.Vertices[static_cast<size_t>(v)];
-            for (int k = 0; k < 3; ++k)
-                vertex.Vertices[k] = static_cast<float>(b[k]) * frame.Scale[k] + frame.Trans[k];
-            if (b[3] >= kMd2NormalCount)
+        frame.packed = File->ReadBytes(static_cast<size_t>(verts) * kVertexBytes);
+        if (verts > 0 && !frame.packed) Fail("frame " + StringFromInt(static_cast<int>(f)) + " is cut short");
+        frame.packed_count = frame.packed ? verts : 0;
+        for (int v = 0; v < frame.packed_count; ++v) {
+            const int normal = frame.packed[static_cast<size_t>(v) * kVertexBytes + 3];
+            if (normal >= kMd2NormalCount)
                 Fail("frame " + StringFromInt(static_cast<int>(f)) + " vertex " + StringFromInt(v) +
-                     " names normal " + StringFromInt(b[3]) + " of " + StringFromInt(kMd2NormalCount));
-            vertex.NormalIndex = b[3];
+                     " names normal " + StringFromInt(normal) + " of " + StringFromInt(kMd2NormalCount));
         }
     }
     return 0;
@@ -216,11 +222,12 @@ SharedArrays ShareArrays(int verts, const std::vector<TMD2Triangle>& tris,
 // A surface holding one frame's positions (and, with `normals`, its table
 // normals) with the shared coordinates and triangles, in stored form.
 void FillSurface(TSurface& surf, const TMD2Frame& frame, bool normals, const SharedArrays& shared) {
-    const int verts = static_cast<int>(frame.Vertices.size());
+    const int verts = frame.VertexCount();
     surf.ResizeForCounts(verts, static_cast<int>(shared.tris.size() / 3));
     float* c = surf.vert_coords.data();
     float* n = surf.vert_norm.data();
-    for (const TMD2Vertex& v : frame.Vertices) {
+    for (int k = 0; k < verts; ++k) {
+        const TMD2Vertex v = frame.Vertex(k);
         c[0] = v.Vertices[0], c[1] = v.Vertices[1], c[2] = -v.Vertices[2];
         c += 3;
         if (normals) {
@@ -263,10 +270,12 @@ int TMD2Loader::ShowFrameData() {
         WriteConsoleLine("Trans : " + StringFromFloat(frame.Trans[0]) + "," +
                          StringFromFloat(frame.Trans[1]) + "," + StringFromFloat(frame.Trans[2]));
         WriteConsoleLine("VERTICES : ");
-        for (const TMD2Vertex& v : frame.Vertices)
+        for (int k = 0; k < frame.VertexCount(); ++k) {
+            const TMD2Vertex v = frame.Vertex(k);
             WriteConsoleLine(StringFromFloat(v.Vertices[0]) + "," + StringFromFloat(v.Vertices[1]) +
                              "," + StringFromFloat(v.Vertices[2]) + "->" +
                              StringFromInt(v.NormalIndex));
+        }
     }
     return 0;
 }

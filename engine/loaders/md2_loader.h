@@ -50,7 +50,21 @@ public:
     std::string Name;  // the 16 name bytes as characters
     float Scale[3] = {0, 0, 0};
     float Trans[3] = {0, 0, 0};
+    // Decoded vertices, for frames a caller fills itself. The reader leaves
+    // them empty: it keeps each frame's vertex bytes in place (`packed`) and
+    // decodes them straight into the keyframe surface, so no model's
+    // vertices are held twice while it loads.
     std::vector<TMD2Vertex> Vertices;
+    // The frame's vertices as the file holds them (x, y, z, normal index, a
+    // byte each), in the loader's stream; null when the frame has none there.
+    const unsigned char* packed = nullptr;
+    int packed_count = 0;
+
+    // Vertex k, from Vertices when filled, else decoded from the packed bytes.
+    TMD2Vertex Vertex(int k) const;
+    int VertexCount() const {
+        return Vertices.empty() ? packed_count : static_cast<int>(Vertices.size());
+    }
 };
 
 class TMD2Loader {
