@@ -375,23 +375,42 @@ void B3DReader::ReadVRTS() {
                                    : 4LL * sets * per_set;
     const long long record =
         12 + ((vrts_flags_ & 1) ? 12 : 0) + ((vrts_flags_ & 2) ? 16 : 0) + uv_bytes;
+    // The records run to the next tag: counted first, so the list's arrays
+    // are sized once and filled in place.
+    const long long left = static_cast<long long>(in_->BytesLeft());
+    const unsigned char* at = in_->PeekBytes(static_cast<size_t>(left));
+    long long records = 0;
+    for (long long off = 0; off < left; off += record, ++records) {
+        if (left - off >= 4 && IsTagCode(LoadCode(at + off))) break;
+        if (record > left - off) break;  // cut short: read up to it, then refused
+    }
+    const bool cut = records * record < left && !(left - records * record >= 4 &&
+                                                  IsTagCode(LoadCode(at + records * record)));
     scratch_ = new TSurface;
     TSurface& s = *scratch_;
-    while (MoreRecords()) {
-        Need(record, "VRTS record");
+    s.ResizeForCounts(static_cast<int>(records), 0);
+    for (long long v = 0; v < records; ++v) {
         const float x = in_->ReadFloat(), y = in_->ReadFloat(), z = in_->ReadFloat();
         if (vrts_flags_ & 1) nx_ = in_->ReadFloat(), ny_ = in_->ReadFloat(), nz_ = in_->ReadFloat();
         if (vrts_flags_ & 2) {
             red_ = in_->ReadFloat(), green_ = in_->ReadFloat();
             blue_ = in_->ReadFloat(), alpha_ = in_->ReadFloat();
         }
-        const int v = s.AddVertex(x, y, z, 0, 0, 0);
-        // A list without colours keeps AddVertex's opaque white.
-        if (vrts_flags_ & 2) s.VertexColor(v, red_ * 255, green_ * 255, blue_ * 255, alpha_);
-        s.VertexNormal(v, nx_, ny_, nz_);
+        float* c = &s.vert_coords[3 * v];
+        c[0] = x, c[1] = y, c[2] = -z;
+        // A list without colours keeps opaque white. Colours go through 0..255
+        // as VertexColor takes them.
+        if (vrts_flags_ & 2) {
+            float* col = &s.vert_col[4 * v];
+            col[0] = red_ * 255 / 255.0f, col[1] = green_ * 255 / 255.0f;
+            col[2] = blue_ * 255 / 255.0f, col[3] = alpha_;
+        }
+        float* n = &s.vert_norm[3 * v];
+        n[0] = nx_, n[1] = ny_, n[2] = -nz_;
         for (int set = 0; set < std::min(sets, 2); ++set) {
             ReadTexCoordSet(per_set);
-            s.VertexTexCoords(v, uvw_[0], uvw_[1], uvw_[2], set);
+            float* t = &(set == 0 ? s.vert_tex_coords0 : s.vert_tex_coords1)[2 * v];
+            t[0] = uvw_[0], t[1] = uvw_[1];
         }
         // Later sets are dropped; of them only the last leaves its values as
         // the ones read last. Jumped over rather than walked: a list may name
@@ -402,6 +421,7 @@ void B3DReader::ReadVRTS() {
         }
         ++vertices_read_;
     }
+    if (cut) Fail("truncated VRTS record");
 }
 
 // One texture-coordinate set of `per_set` components (the record's size is
@@ -483,9 +503,17 @@ void B3DReader::FinishSurface() {
     slice(from.vert_tex_coords1, 2, s->vert_tex_coords1);
     s->no_verts = count;
     s->vert_array_size = std::max(count, 1);
-    for (size_t i = 0; i + 2 < pending_tris_.size(); i += 3)
-        s->AddTriangle(pending_tris_[i] - first, pending_tris_[i + 1] - first,
-                       pending_tris_[i + 2] - first);
+    // Every id lies in first .. first + count - 1, within 16 bits: stored
+    // as AddTriangle stores them, corners reversed.
+    const size_t tris = pending_tris_.size() / 3;
+    s->tris.resize(3 * tris);
+    for (size_t i = 0; i < tris; ++i) {
+        s->tris[3 * i] = static_cast<uint16_t>(pending_tris_[3 * i + 2] - first);
+        s->tris[3 * i + 1] = static_cast<uint16_t>(pending_tris_[3 * i + 1] - first);
+        s->tris[3 * i + 2] = static_cast<uint16_t>(pending_tris_[3 * i] - first);
+    }
+    s->no_tris = static_cast<int>(tris);
+    s->tri_array_size = std::max(s->no_tris, 1);
     pending_tris_.clear();
     s->reset_vbo = -1;
 }
