@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,35 +24,7 @@
 #include "tests/unit/b3d_file_builder.h"
 #include "tests/unit/md2_fixture.h"
 
-// ---- failing the nth allocation ----
-// While `fail_countdown` is above 0 each operator new counts it down, and
-// the one that brings it to 0 throws std::bad_alloc; every form of new and
-// delete is replaced together, so no memory meets two allocators.
-namespace {
-long fail_countdown = 0;
-
-void* Allocate(std::size_t n) {
-    if (fail_countdown > 0 && --fail_countdown == 0) throw std::bad_alloc();
-    return std::malloc(n ? n : 1);
-}
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(n ? n : 1);
-    return p;
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/allocation_counter.h"
 
 namespace {
 
@@ -65,7 +36,7 @@ protected:
         SetDebugLogHook([](const std::string& line) { logged.push_back(line); });
     }
     void TearDown() override {
-        fail_countdown = 0;
+        fail_allocation_countdown = 0;
         SetDebugLogHook(nullptr);
         TEntity::FreeEntities(*TEntity::entity_list);
     }
@@ -163,15 +134,15 @@ TEST_F(ModelPathsTest, EveryFailedAllocationIsARuntimeErrorNamingTheFile) {
             bool escaped = false;
             const std::string message = ErrorOf([&] {
                 struct Reset {
-                    ~Reset() { fail_countdown = 0; }
+                    ~Reset() { fail_allocation_countdown = 0; }
                 } reset;
-                fail_countdown = n;
+                fail_allocation_countdown = n;
                 try {
                     reader.load(path);
                 } catch (const std::bad_alloc&) {
                     escaped = true;
                 }
-                succeeded = fail_countdown > 0;  // the read needed fewer than n allocations
+                succeeded = fail_allocation_countdown > 0;  // the read needed fewer than n allocations
             });
             EXPECT_FALSE(escaped) << reader.name << ": allocation " << n << " escaped as bad_alloc";
             if (succeeded) break;
