@@ -169,7 +169,12 @@ int TMD2Loader::GetTriangles() {
         TMD2Triangle& tri = TrisIndices[t];
         for (uint16_t& v : tri.VIndex) v = static_cast<uint16_t>(File->ReadShort());
         for (uint16_t& i : tri.TIndex) i = static_cast<uint16_t>(File->ReadShort());
-        CheckTriangle(static_cast<int>(t), tri);
+        try {
+            CheckTriangle(static_cast<int>(t), tri);
+        } catch (const RuntimeError&) {
+            if (t > 0) WriteConsoleLine(lines);  // the lines of the triangles before it
+            throw;
+        }
         if (t > 0) lines.push_back('\n');
         put(tri.VIndex[0]);
         lines.append(" : ");
