@@ -99,7 +99,7 @@ void DetachFileOffsets() {
     close(dir);
 }
 
-// The child: limits, the read, every frame, one message, _exit.
+// The child: limits, the read, its first and last frames, one message, _exit.
 [[noreturn]] void ReadInChild(int fd, irr::IrrlichtDevice* device, const char* path, uint64_t size) {
     // Handlers the program installed (a sanitizer's, a test framework's)
     // would turn a crash into something else; the child dies of its signal.
@@ -122,7 +122,11 @@ void DetachFileOffsets() {
         } else if (mesh->getFrameCount() == 0) {
             Send(fd, kNoFrames, "");
         } else {
-            for (irr::u32 frame = 0; frame < mesh->getFrameCount(); ++frame) mesh->getMesh(static_cast<irr::s32>(frame), 255, -1, -1);
+            // The first frame is what converting it asks for, the last what
+            // playing it reaches; every frame would cost as much again as
+            // the read for an MD2 mesh.
+            mesh->getMesh(0, 255, -1, -1);
+            mesh->getMesh(static_cast<irr::s32>(mesh->getFrameCount() - 1), 255, -1, -1);
             Send(fd, kMeshRead, "");
         }
     } catch (const std::bad_alloc&) {

@@ -13,8 +13,8 @@
 // file a description of its own (a read offset of its own, so its seeks in a
 // mounted archive do not move the program's), never touches the GL context or
 // the X connection, and ends with _exit, so no exit handler or stdio buffer of
-// the program runs twice. It also asks the mesh for every frame, which is
-// what playing it will do.
+// the program runs twice. It also asks the mesh for its first and last
+// frames, as converting and playing it will.
 #pragma once
 
 #include "app/irrlicht_headers.h"

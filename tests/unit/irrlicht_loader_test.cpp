@@ -66,7 +66,12 @@ TEST(IrrlichtLoader, DeviceLivesWhileLoadedPathsOrUncachedListsNeedIt) {
     EXPECT_NE(IrrlichtMeshLoader::loaderDevice, nullptr);
     moving->SetFrame(2);
     EXPECT_FLOAT_EQ(moving->surf_list->First()->VertexX(0), 2);
+    // Its last mesh gone, the list goes with its users entry, and the device
+    // with it.
+    const IrrlichtMeshFrameList* played = moving->frames.get();
     FreeEntity(moving);
+    EXPECT_EQ(IrrlichtMeshLoader::frameListUsers->count(played), 0u);
+    EXPECT_EQ(IrrlichtMeshLoader::loaderDevice, nullptr);
 }
 
 }  // namespace
