@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -184,6 +185,28 @@ TEST_F(Containment, FilesInsideAMountedArchiveAreTriedThroughTheSameArchive) {
     for (TSurface* s : *level->anim_frames[0]) EXPECT_TRUE(s->brush && s->brush->tex[0]);
     // A name the archive does not hold is looked for on disk, as Irrlicht does.
     ExpectRefused("maps/nothing.bsp", "there is no such file");
+}
+
+// The read offset the kernel keeps for the program's open file `path`, or -1.
+long OffsetOfOpenFile(const std::string& path) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec) == fs::path(path))
+            return static_cast<long>(lseek(std::stoi(entry.path().filename().string()), 0, SEEK_CUR));
+    }
+    return -1;
+}
+
+TEST_F(Containment, TrialReadLeavesTheProgramsArchiveOffsetAlone) {
+    SampleMedia archive{{"map-20kdm2.pk3"}};
+    ASSERT_TRUE(archive.ok());
+    const std::string pk3 = fs::canonical(archive.Path("map-20kdm2.pk3")).string();
+    IrrlichtMeshLoader::AddZipFileArchive(pk3);
+    const long before = OffsetOfOpenFile(pk3);
+    ASSERT_GE(before, 0);
+    // The child seeks and reads all over the archive for the level.
+    EXPECT_EQ(IrrlichtTrialRead::Run(IrrlichtMeshLoader::loaderDevice, "20kdm2.bsp", 2163812), "");
+    EXPECT_EQ(OffsetOfOpenFile(pk3), before);
 }
 
 }  // namespace
