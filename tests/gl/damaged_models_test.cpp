@@ -32,9 +32,12 @@ TEST_F(DamagedModels, NoneOfASeededSetTakesTheProcessDown) {
         std::ifstream in(model, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        const std::string file = "damaged" + std::filesystem::path(model).extension().string();
-        for (uint32_t seed = 1; seed <= 8; ++seed)
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            // A name of its own: Irrlicht's mesh cache must not hand out an
+            // earlier copy.
+            const std::string file = "damaged-" + std::to_string(seed) + std::filesystem::path(model).extension().string();
             (damage::UseDamagedCopy(bytes.str(), file, seed) ? loaded : refused)++;
+        }
     }
     EXPECT_EQ(loaded + refused, 32);
     EXPECT_GT(refused, 0);

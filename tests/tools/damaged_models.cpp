@@ -42,9 +42,13 @@ int Worker(const std::string& dir, const std::string& model, uint32_t first, uin
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string original = bytes.str();
-    const std::string file = "damaged" + std::filesystem::path(model).extension().string();
+    const std::string extension = std::filesystem::path(model).extension().string();
     for (uint32_t seed = first; seed <= last; ++seed) {
+        // A name of its own: Irrlicht's mesh cache must not hand out an
+        // earlier copy.
+        const std::string file = "damaged-" + std::to_string(seed) + extension;
         const bool loaded = damage::UseDamagedCopy(original, file, seed);
+        std::filesystem::remove(file);
         std::printf("copy %u %s\n", seed, loaded ? "loaded" : "refused");
         std::fflush(stdout);
     }
