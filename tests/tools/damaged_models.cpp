@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "app/importer_module.h"
 #include "engine/commands/camera_commands.h"
 #include "engine/commands/global_commands.h"
+#include "platform/error.h"
 #include "tests/damaged_model_run.h"
 #include "tests/sample_media.h"
 
@@ -42,14 +44,21 @@ int Worker(const std::string& dir, const std::string& model, uint32_t first, uin
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string original = bytes.str();
+    std::string refusal;
+    SetDebugLogHook([&refusal](const std::string& line) {
+        const std::string marker = "': ";
+        if (line.starts_with("IrrlichtMeshLoader: cannot load '") && line.find(marker) != std::string::npos)
+            refusal = line.substr(line.find(marker) + marker.size());
+    });
     const std::string extension = std::filesystem::path(model).extension().string();
     for (uint32_t seed = first; seed <= last; ++seed) {
         // A name of its own: Irrlicht's mesh cache must not hand out an
         // earlier copy.
         const std::string file = "damaged-" + std::to_string(seed) + extension;
+        refusal.clear();
         const bool loaded = damage::UseDamagedCopy(original, file, seed);
         std::filesystem::remove(file);
-        std::printf("copy %u %s\n", seed, loaded ? "loaded" : "refused");
+        std::printf("copy %u %s %s\n", seed, loaded ? "loaded" : "refused", refusal.c_str());
         std::fflush(stdout);
     }
     return 0;
@@ -58,7 +67,16 @@ int Worker(const std::string& dir, const std::string& model, uint32_t first, uin
 struct Tally {
     int loaded = 0, refused = 0, down = 0;
     std::vector<uint32_t> down_seeds;
+    std::map<std::string, int> reasons;  // refusals by the reason's first words
 };
+
+// "the reader crashed (signal 11)" -> "the reader crashed"; "Irrlicht: ..." -> "Irrlicht".
+std::string ReasonKind(const std::string& reason) {
+    const size_t end = reason.find_first_of("(:");
+    std::string kind = reason.substr(0, end);
+    while (!kind.empty() && kind.back() == ' ') kind.pop_back();
+    return kind;
+}
 
 // Runs a worker from `first` to `last`; returns the last seed it finished
 // (first - 1 when none) and whether it ended by itself.
@@ -91,10 +109,16 @@ uint32_t RunWorker(const char* self, const std::string& dir, const std::string& 
         for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             unsigned seed = 0;
             char verdict[16] = {};
+            int reason_at = 0;
             // Irrlicht's own lines share the stream.
-            if (std::sscanf(pending.c_str(), "copy %u %15s", &seed, verdict) != 2) continue;
+            if (std::sscanf(pending.c_str(), "copy %u %15s %n", &seed, verdict, &reason_at) != 2) continue;
             done = seed;
-            (std::string(verdict) == "loaded" ? tally.loaded : tally.refused)++;
+            if (std::string(verdict) == "loaded") {
+                ++tally.loaded;
+            } else {
+                ++tally.refused;
+                ++tally.reasons[ReasonKind(pending.substr(static_cast<size_t>(reason_at), pending.find('\n') - reason_at))];
+            }
         }
     }
     close(out[0]);
@@ -133,6 +157,7 @@ int main(int argc, char** argv) {
                     last, tally.down, tally.refused, tally.loaded, seconds);
         for (uint32_t seed : tally.down_seeds) std::printf(" %u", seed);
         std::printf("\n");
+        for (const auto& [kind, count] : tally.reasons) std::printf("    refused, %s: %d\n", kind.c_str(), count);
         std::fflush(stdout);
         total_down += tally.down;
         total += static_cast<int>(copies);
