@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -33,9 +33,9 @@ constexpr size_t kMessageMax = 512;
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint64_t kMemoryBudget = 1024 * kMiB;
 
-// Keeps Irrlicht's last error line and every line off the console. It keeps
-// the line in place rather than on the heap, like all of the child's own work
-// before and during the read.
+// Holds Irrlicht's last error line and keeps all its lines off the console.
+// The line stays in place rather than on the heap: the child's own work
+// before and during the read allocates nothing.
 class ComplaintCatcher : public irr::IEventReceiver {
 public:
     bool OnEvent(const irr::SEvent& event) override {

@@ -121,6 +121,11 @@ TEST_F(Containment, DamagedModelsThatCrashOrHangIrrlichtAreRefused) {
         {"earth.x", {{423328, 0x35}}, 0, crashed},
         {"sydney.md2", {{5101, 0x3e}}, 0, crashed},
         {"sydney.md2", {{4773, 0xea}}, 0, crashed},
+#ifndef __SANITIZE_ADDRESS__
+        // 16,777,215 frames. (AddressSanitizer's allocator reserves its heap
+        // up front, so the address-space limit does not bound it there.)
+        {"sydney.md2", {{40, 0xff}, {41, 0xff}, {42, 0xff}}, 0, "the reader ran out of memory"},
+#endif
     };
     int n = 0;
     for (const auto& d : damaged) {
