@@ -160,12 +160,28 @@ std::string Verdict(const char* message, size_t length, bool timed_out, int limi
     return "the reader ended without a word";
 }
 
+// Waits for the child's end; false when it cannot be had (SIGCHLD ignored).
+bool Reap(pid_t child, int* status) {
+    pid_t waited;
+    do waited = waitpid(child, status, 0);
+    while (waited < 0 && errno == EINTR);
+    return waited == child;
+}
+
+// A child that gave its answer and is still ending, reaped by the next trial.
+pid_t exiting_child = 0;
+
 }  // namespace
 
 int IrrlichtTrialRead::TimeLimitSeconds(uint64_t size) { return base_seconds + static_cast<int>(size / kMiB); }
 
 std::string IrrlichtTrialRead::Run(irr::IrrlichtDevice* device, const std::string& path, uint64_t size) {
     ++runs;
+    if (exiting_child > 0) {
+        int ignored;
+        Reap(exiting_child, &ignored);
+        exiting_child = 0;
+    }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return std::string("no trial read could be started: ") + std::strerror(errno);
     const pid_t child = fork();
@@ -207,12 +223,18 @@ std::string IrrlichtTrialRead::Run(irr::IrrlichtDevice* device, const std::strin
         const size_t take = std::min(static_cast<size_t>(got), kMessageMax - length);
         std::memcpy(message + length, chunk, take);
         length += take;
+        // The message is the child's last act: its answer is in.
+        break;
     }
     close(fds[0]);
     if (timed_out) kill(child, SIGKILL);
+    if (length > 0) {
+        // Taking down the child's copy of the program costs about as much as
+        // making it did; it is reaped at the next trial instead of now.
+        exiting_child = child;
+        return Verdict(message, length, false, limit, false, 0);
+    }
     int status = 0;
-    pid_t waited;
-    do waited = waitpid(child, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    return Verdict(message, length, timed_out, limit, waited == child, status);
+    const bool waited = Reap(child, &status);
+    return Verdict(message, length, timed_out, limit, waited, status);
 }
