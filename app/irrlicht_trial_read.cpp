@@ -58,6 +58,13 @@ void Send(int fd, char kind, const char* text) {
     [[maybe_unused]] ssize_t written = write(fd, message, n + 1);
 }
 
+// Set in the child only.
+bool in_trial_child = false;
+
+// The child's exit status when AddressSanitizer (in a build with it) caught
+// Irrlicht's reader out of bounds.
+constexpr int kOutOfBoundsStatus = 99;
+
 // The address space the child has now, from /proc, read without stdio.
 uint64_t AddressSpaceInUse() {
     const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
@@ -101,6 +108,7 @@ void DetachFileOffsets() {
 
 // The child: limits, the read, its first and last frames, one message, _exit.
 [[noreturn]] void ReadInChild(int fd, irr::IrrlichtDevice* device, const char* path, uint64_t size) {
+    in_trial_child = true;
     // Handlers the program installed (a sanitizer's, a test framework's)
     // would turn a crash into something else; the child dies of its signal.
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE, SIGALRM})
@@ -148,6 +156,8 @@ std::string Verdict(const char* message, size_t length, bool timed_out, int limi
         if (s == SIGKILL) return "the reader was killed (signal 9), most likely for want of memory";
         return "the reader crashed (signal " + std::to_string(s) + ")";
     }
+    if (length == 0 && waited && WIFEXITED(status) && WEXITSTATUS(status) == kOutOfBoundsStatus)
+        return "the reader read or wrote out of bounds";
     if (length == 0) return "the reader ended without a word";
     if (message[0] == kMeshRead) return "";
     const std::string text(message + 1, length - 1);
@@ -172,6 +182,14 @@ bool Reap(pid_t child, int* status) {
 pid_t exiting_child = 0;
 
 }  // namespace
+
+// AddressSanitizer calls this as it starts a report. In the child, Irrlicht's
+// reader has overrun memory, which stands for the crash it may cause: the
+// child ends at once, before a report that would symbolize and print the
+// program's whole state. Builds without the sanitizer never call it.
+extern "C" void __asan_on_error() {
+    if (in_trial_child) _exit(kOutOfBoundsStatus);
+}
 
 int IrrlichtTrialRead::TimeLimitSeconds(uint64_t size) { return base_seconds + static_cast<int>(size / kMiB); }
 
