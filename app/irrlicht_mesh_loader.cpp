@@ -3,6 +3,7 @@
 #include "app/irrlicht_mesh.h"
 #include "app/irrlicht_mesh_frame_list.h"
 #include "app/irrlicht_read_guard.h"
+#include "app/placeholder_image_loader.h"
 #include "platform/error.h"
 
 namespace {
@@ -27,6 +28,7 @@ int IrrlichtMeshLoader::InitLoader() {
         params.EventReceiver = nullptr;
         params.LoggingLevel = irr::ELL_ERROR;  // no banner, no informational lines
         loaderDevice = irr::createDeviceEx(params);
+        if (loaderDevice) AddPlaceholderImageLoader(loaderDevice->getVideoDriver());
         shut_down_pending = false;
     }
     return loaderDevice ? 1 : 0;
