@@ -106,7 +106,8 @@ void DetachFileOffsets() {
     close(dir);
 }
 
-// The child: limits, the read, its first and last frames, one message, _exit.
+// The child: limits, the read, its first and last frames, the mesh freed,
+// one message, _exit.
 [[noreturn]] void ReadInChild(int fd, irr::IrrlichtDevice* device, const char* path, uint64_t size) {
     in_trial_child = true;
     // Handlers the program installed (a sanitizer's, a test framework's)
@@ -135,6 +136,10 @@ void DetachFileOffsets() {
             // the read for an MD2 mesh.
             mesh->getMesh(0, 255, -1, -1);
             mesh->getMesh(static_cast<irr::s32>(mesh->getFrameCount() - 1), 255, -1, -1);
+            // Freeing what the reader made lets the allocator look at the
+            // blocks around each piece: a reader that wrote past its own
+            // blocks without crashing is mostly caught here.
+            device->getSceneManager()->getMeshCache()->removeMesh(mesh);
             Send(fd, kMeshRead, "");
         }
     } catch (const std::bad_alloc&) {
