@@ -21,11 +21,11 @@ class DamagedModels : public GLTest {};
 TEST_F(DamagedModels, NoneOfASeededSetTakesTheProcessDown) {
 #ifdef __SANITIZE_ADDRESS__
     // Under AddressSanitizer, run by CTest, this set leaves LeakSanitizer's
-    // check at exit failing (a crash in its tracer, or ld.so's dlopen records
-    // reported as leaks) although every copy is refused or loaded as in the
-    // normal build. The cause is not found; a copy that passes the trial read
-    // and then writes past its blocks here, unseen by the sanitizer (Irrlicht
-    // is not instrumented), would explain it. The normal build runs it.
+    // own check failing now and then (its tracer crashes while it scans, or
+    // it reports ld.so's dlopen records as leaks), with no sanitizer report
+    // before. In one run it followed a copy loaded here (ninja.b3d, seed 3)
+    // that valgrind shows reading and writing nothing out of place; the
+    // cause is not found. The normal build runs the set.
     GTEST_SKIP() << "not under AddressSanitizer";
 #endif
     InitImporterModule();
