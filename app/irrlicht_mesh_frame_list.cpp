@@ -162,6 +162,7 @@ int IrrlichtMeshTriangleInfo::CopyFromSurface(TSurface* surface) {
 // ---- IrrlichtMeshFrameList ----
 
 IrrlichtMeshFrameList::~IrrlichtMeshFrameList() {
+    IrrlichtMeshLoader::FrameListGone(this);
     if (mesh) mesh->drop();
     if (anim_cache == 0 && mesh) {
         --live_uncached_lists;

@@ -2,7 +2,19 @@
 
 #include "app/irrlicht_mesh.h"
 #include "app/irrlicht_mesh_frame_list.h"
+#include "app/irrlicht_read_guard.h"
 #include "app/placeholder_image_loader.h"
+#include "platform/error.h"
+
+namespace {
+
+// A file the importer does not load: one line in the debug log.
+IrrlichtMeshFrameList* Refuse(const std::string& path, const std::string& reason) {
+    LogToDebugger("IrrlichtMeshLoader: cannot load '" + path + "': " + reason);
+    return nullptr;
+}
+
+}  // namespace
 
 int IrrlichtMeshLoader::InitLoader() {
     if (!loaderDevice) {
@@ -34,8 +46,20 @@ IrrlichtMeshFrameList* IrrlichtMeshLoader::LoadMesh(const std::string& path, int
     if (InitLoader() != 1) return nullptr;
     loaderSceneManager = loaderDevice->getSceneManager();
     if (!loaderSceneManager) return nullptr;
-    IrrlichtMeshFrameList* list = IrrlichtMeshFrameList::Create(loaderSceneManager->getMesh(path.c_str()), cache);
-    if (!list) return nullptr;
+    irr::scene::IMeshCache* meshCache = loaderSceneManager->getMeshCache();
+    // A mesh Irrlicht already holds under this name is handed out without a read.
+    if (!meshCache->getMeshByName(path.c_str())) {
+        const std::string refusal = IrrlichtReadGuard::Refusal(loaderDevice, path);
+        if (!refusal.empty()) return Refuse(path, refusal);
+    }
+    irr::scene::IAnimatedMesh* mesh = loaderSceneManager->getMesh(path.c_str());
+    if (!mesh) return Refuse(path, "Irrlicht cannot read it");
+    if (mesh->getFrameCount() == 0) {
+        meshCache->removeMesh(mesh);
+        return Refuse(path, "it has no frames");
+    }
+    IrrlichtMeshFrameList* list = IrrlichtMeshFrameList::Create(mesh, cache);
+    if (!list) return Refuse(path, "it has no frames");
     (*loadedMeshes)[path] = list;
     IrrlichtMeshFrameListUsers& users = UsersOf(list);
     users.meshes.Clear();
@@ -44,9 +68,11 @@ IrrlichtMeshFrameList* IrrlichtMeshLoader::LoadMesh(const std::string& path, int
 
 IrrlichtMeshFrameListUsers& IrrlichtMeshLoader::UsersOf(IrrlichtMeshFrameList* list) {
     if (!frameListUsers) frameListUsers = new FrameListUserMap;
-    IrrlichtMeshFrameListUsers& users = (*frameListUsers)[list];
-    users.frame_list = list;
-    return users;
+    return (*frameListUsers)[list];
+}
+
+void IrrlichtMeshLoader::FrameListGone(const IrrlichtMeshFrameList* list) {
+    if (frameListUsers) frameListUsers->erase(list);
 }
 
 int IrrlichtMeshLoader::RemoveMesh(const std::string& path) {

@@ -20,9 +20,9 @@
 class IrrlichtMesh;
 class IrrlichtMeshFrameList;
 
-// The meshes that play one frame list; the entry also keeps the list alive.
+// The meshes that play one frame list. The entry does not keep the list
+// alive (its meshes and loadedMeshes do); it goes with the list.
 struct IrrlichtMeshFrameListUsers {
-    Ref<IrrlichtMeshFrameList> frame_list;
     TList<IrrlichtMesh> meshes;
 };
 
@@ -35,16 +35,19 @@ public:
 
     // Path to the frame list last loaded from it; made by the first LoadMesh.
     static inline LoadedMeshMap* loadedMeshes = nullptr;
-    // Every frame list ever loaded, with the meshes playing it; made by the
-    // first LoadMesh.
+    // Every living frame list that was loaded or played, with the meshes
+    // playing it; made by the first LoadMesh.
     static inline FrameListUserMap* frameListUsers = nullptr;
     static inline irr::IrrlichtDevice* loaderDevice = nullptr;
     static inline irr::scene::ISceneManager* loaderSceneManager = nullptr;
     // Every IrrlichtMesh made, advanced by UpdateWorld. Made by InitImporterModule.
     static inline TEntity::EntityList* irrlichtMeshes = nullptr;
 
-    // A new frame list converted from the file (found on disk or in a mounted
-    // archive), or null when it cannot be loaded. Every call converts again.
+    // A new frame list converted from the file (found in a mounted archive or
+    // on disk), or null when it cannot be loaded. Every call converts again.
+    // Irrlicht reads a file only after IrrlichtReadGuard let it; a refused
+    // file, or one without frames, gives null and one line in the debug log:
+    //   IrrlichtMeshLoader: cannot load 'x.b3d': the reader crashed (signal 11)
     static IrrlichtMeshFrameList* LoadMesh(const std::string& path, int cache);
     // Mounts a zip archive: its files are then found by their bare names, in
     // any letter case. An archive that cannot be opened is not reported.
@@ -59,6 +62,8 @@ public:
 
     // The users entry of a frame list, made when missing.
     static IrrlichtMeshFrameListUsers& UsersOf(IrrlichtMeshFrameList* list);
+    // Called when a frame list goes: its users entry goes with it.
+    static void FrameListGone(const IrrlichtMeshFrameList* list);
     // Called when an uncached frame list goes: a shut-down RemoveMesh put off
     // for its sake happens now.
     static void UncachedListGone();

@@ -21,12 +21,20 @@ DebugLogHook SetDebugLogHook(DebugLogHook hook) {
     return previous;
 }
 
+namespace {
+int ReportFatal(const char* message) {
+    std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
+    return -1;
+}
+}  // namespace
+
 int RunGuarded(const std::function<int()>& body) {
     try {
         return body();
-    } catch (const RuntimeError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        std::fflush(stderr);
-        return -1;
+    } catch (const std::exception& e) {  // a RuntimeError among them
+        return ReportFatal(e.what());
+    } catch (...) {
+        return ReportFatal("an exception of unknown type");
     }
 }

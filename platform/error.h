@@ -28,6 +28,7 @@ void LogToDebugger(const std::string& message);
 using DebugLogHook = std::function<void(const std::string&)>;
 DebugLogHook SetDebugLogHook(DebugLogHook hook);
 
-// Runs `body`; a RuntimeError that escapes it is written to the standard error
-// stream and gives the exit code -1.
+// Runs `body`; a RuntimeError, any other std::exception or anything else that
+// escapes it is written to the standard error stream (its message) and gives
+// the exit code -1.
 int RunGuarded(const std::function<int()>& body);

@@ -2,11 +2,15 @@
 // once no loaded path and no uncached frame list needs it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/importer_module.h"
 #include "app/irrlicht_mesh.h"
 #include "app/irrlicht_mesh_frame_list.h"
 #include "app/irrlicht_mesh_loader.h"
 #include "engine/commands/entity_commands.h"
+#include "platform/error.h"
 #include "tests/irrlicht_fixtures.h"
 
 namespace {
@@ -66,7 +70,25 @@ TEST(IrrlichtLoader, DeviceLivesWhileLoadedPathsOrUncachedListsNeedIt) {
     EXPECT_NE(IrrlichtMeshLoader::loaderDevice, nullptr);
     moving->SetFrame(2);
     EXPECT_FLOAT_EQ(moving->surf_list->First()->VertexX(0), 2);
+    // Its last mesh gone, the list goes with its users entry, and the device
+    // with it.
+    const IrrlichtMeshFrameList* played = moving->frames.get();
     FreeEntity(moving);
+    EXPECT_EQ(IrrlichtMeshLoader::frameListUsers->count(played), 0u);
+    EXPECT_EQ(IrrlichtMeshLoader::loaderDevice, nullptr);
+}
+
+TEST(IrrlichtLoader, MeshWithoutFramesGivesNullALogLineAndLeavesIrrlichtsCache) {
+    InitImporterModule();
+    ASSERT_EQ(IrrlichtMeshLoader::InitLoader(), 1);
+    std::vector<std::string> log;
+    DebugLogHook previous = SetDebugLogHook([&log](const std::string& line) { log.push_back(line); });
+    Offer("empty.mesh", 0);
+    EXPECT_EQ(IrrlichtMeshLoader::LoadMesh("empty.mesh", 0), nullptr);
+    SetDebugLogHook(previous);
+    EXPECT_EQ(log, (std::vector<std::string>{"IrrlichtMeshLoader: cannot load 'empty.mesh': it has no frames"}));
+    EXPECT_EQ(IrrlichtMeshLoader::loaderSceneManager->getMeshCache()->getMeshByName("empty.mesh"), nullptr);
+    EXPECT_EQ(IrrlichtMeshLoader::loadedMeshes->count("empty.mesh"), 0u);
 }
 
 }  // namespace

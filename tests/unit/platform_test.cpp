@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,23 @@ TEST(Errors, RunGuardedReportsAndReturnsMinusOne) {
     SetDebugLogHook(previous);
     LogToDebugger("unseen");
     EXPECT_EQ(logged, (std::vector<std::string>{"ERROR: Cannot find texture: x.png"}));
+}
+
+TEST(Errors, RunGuardedReportsEveryOtherExceptionTheSameWay) {
+    const struct {
+        std::function<int()> body;
+        const char* reported;
+    } cases[] = {
+        {[]() -> int { throw std::bad_alloc(); }, "std::bad_alloc\n"},
+        {[]() -> int { throw std::out_of_range("index 7 past 3"); }, "index 7 past 3\n"},
+        {[]() -> int { throw 42; }, "an exception of unknown type\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunGuarded(c.body), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reported);
+    }
+    EXPECT_EQ(RunGuarded([] { return 3; }), 3);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "app/irrlicht_read_guard.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+
+#include "app/irrlicht_trial_read.h"
+
+namespace {
+
+// The file getMesh would read, as far as the guard needs it.
+struct ModelFile {
+    std::string refusal;   // set when the file is refused without a trial
+    std::string identity;  // the same text while the file stays the same
+    uint64_t size = 0;
+};
+
+std::string StatIdentity(const std::string& path, const struct stat& info) {
+    return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
+std::string KindRefusal(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+    return "it is not a regular file";
+}
+
+ModelFile Find(irr::io::IFileSystem* files, const std::string& path) {
+    ModelFile found;
+    for (irr::u32 i = 0; i < files->getFileArchiveCount(); ++i) {
+        const irr::io::IFileList* list = files->getFileArchive(i)->getFileList();
+        // The archive's own look-up: its letter case and path rules apply.
+        const irr::s32 index = list->findFile(path.c_str());
+        if (index < 0) continue;
+        const std::string archive = list->getPath().c_str();
+        struct stat info {};
+        if (stat(archive.c_str(), &info) != 0) info = {};
+        found.size = list->getFileSize(static_cast<irr::u32>(index));
+        found.identity = StatIdentity(archive, info) + '\n' + list->getFullFileName(index).c_str() + '\n' +
+                         std::to_string(found.size);
+        return found;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        found.refusal = "there is no such file";
+        return found;
+    }
+    found.refusal = KindRefusal(info.st_mode);
+    found.size = static_cast<uint64_t>(info.st_size);
+    found.identity = StatIdentity(files->getAbsolutePath(path.c_str()).c_str(), info);
+    return found;
+}
+
+}  // namespace
+
+std::string IrrlichtReadGuard::Refusal(irr::IrrlichtDevice* device, const std::string& path) {
+    const ModelFile file = Find(device->getFileSystem(), path);
+    if (!file.refusal.empty()) return file.refusal;
+    if (!passed) passed = new std::set<std::string>;
+    // Entered before the trial, so that nothing is allocated between the
+    // trial and the program's own read of a file that passes.
+    const auto [entry, fresh] = passed->insert(file.identity);
+    if (!fresh) return "";
+    std::string refusal = IrrlichtTrialRead::Run(device, path, file.size);
+    if (!refusal.empty()) passed->erase(entry);
+    return refusal;
+}
