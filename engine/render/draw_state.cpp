@@ -8,7 +8,6 @@ DrawState& TheDrawState() {
 void DrawState::Begin() {
     *this = DrawState{};
     walking_ = true;
-    has_buffers_ = GLEW_ARB_vertex_buffer_object;
     walk_fog = glIsEnabled(GL_FOG) == GL_TRUE;
     fog_.known = true;
     fog_.value = walk_fog;
@@ -71,9 +70,6 @@ void DrawState::TextureParameters(int j, GLuint name, int flags, bool cube) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     }
-    // The texture may be bound on other units too: theirs changed with it.
-    for (int k = 0; k < kUnits; ++k)
-        if (k != j && units_[k].parameters.value.name == name) units_[k].parameters.Forget();
 }
 
 void DrawState::GenModes(int j, GLint st, GLint r) {

@@ -10,8 +10,8 @@
 //   are forgotten whenever TSurface::vbo_uploads moved (SeeUploads).
 // - With GL_COLOR_MATERIAL on, the material's ambient and diffuse colours
 //   follow the vertex colours: they are not known while it is on, nor after.
-// - Texture parameters belong to the texture, not to the unit: setting them
-//   on one unit forgets them on every other unit holding the same name.
+// - Texture parameters belong to the texture, and the draw sets them from the
+//   texture's flags alone: another unit binding the same name sets the same.
 // - The modelview matrix holds the camera's view between draws (each draw
 //   pushes and pops), so a cube map's texture matrix, made from it, stays.
 // - Between walks every texture unit is off, with an identity texture
@@ -109,10 +109,10 @@ public:
 
     // Buffer bindings, skipped without the buffer extension.
     void BindArrayBuffer(GLuint id) {
-        if (has_buffers_ && !array_buffer_.Holds(id, walking_)) glBindBufferARB(GL_ARRAY_BUFFER_ARB, id);
+        if (GLEW_ARB_vertex_buffer_object && !array_buffer_.Holds(id, walking_)) glBindBufferARB(GL_ARRAY_BUFFER_ARB, id);
     }
     void BindElementBuffer(GLuint id) {
-        if (has_buffers_ && !element_buffer_.Holds(id, walking_))
+        if (GLEW_ARB_vertex_buffer_object && !element_buffer_.Holds(id, walking_))
             glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, id);
     }
     // Forgets the bindings when an upload happened since the last look.
@@ -161,7 +161,6 @@ public:
 
 private:
     bool walking_ = false;
-    bool has_buffers_ = false;
     unsigned int uploads_seen_ = 0;
     Known<bool> blend_, depth_test_, cull_face_, alpha_test_, fog_, colour_material_, depth_mask_;
     Known<std::array<GLenum, 2>> blend_func_;

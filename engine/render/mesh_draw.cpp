@@ -269,6 +269,10 @@ int TMesh::Update() {
     // Fog as the mesh found it; inside a walk every mesh finds it alike.
     const bool fog = walking ? gl.walk_fog : glIsEnabled(GL_FOG) == GL_TRUE;
     gl.DepthTest(order == 0);
+    // Copies of a mesh share its surfaces, and RenderCamera asks every mesh
+    // whether it blends before it draws any: the surfaces' alpha_enable holds
+    // whichever copy asked last. Asking again draws this one by its own brush.
+    Alpha();
 
     // Opaque surfaces first; each keeps the animated copy at its own place
     // (a surface added after the copies were made has none).
