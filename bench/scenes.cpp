@@ -1,5 +1,6 @@
 #include "bench/scenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -15,6 +16,9 @@ const std::vector<SceneSetup>& AllScenes() {
         {"many-1000", SceneKind::Many, 1000, 64, 64, 100, 300},
         {"many-5000", SceneKind::Many, 5000, 64, 64, 30, 120},
         {"many-20000", SceneKind::Many, 20000, 64, 64, 10, 40},
+        {"static-1000", SceneKind::Static, 1000, 640, 480, 60, 200},
+        {"static-20000", SceneKind::Static, 20000, 640, 480, 10, 40},
+        {"static-100000", SceneKind::Static, 100000, 640, 480, 3, 12},
         {"demo", SceneKind::Demo, static_cast<int>(kDemoModels.size()), 640, 480, 60, 300},
     };
     return scenes;
@@ -47,10 +51,11 @@ const std::array<std::uint16_t, 36> kCubeTriangles = {
 };
 
 Placement ManyCubePlacement(int index, int count) {
-    // A cube-shaped block of cubes, spacing 3, its near face 60 units away:
-    // at 90 degrees across and up, the widest block (28 a side, 84 units) fits.
+    // A cube-shaped block of cubes, its near face 60 units away, spacing 3
+    // or less, so that at 90 degrees across and up the block fits the view
+    // at its near face.
     int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
-    const float spacing = 3.0f;
+    const float spacing = side > 1 ? std::min(3.0f, 108.0f / static_cast<float>(side - 1)) : 3.0f;
     int ix = index % side;
     int iy = (index / side) % side;
     int iz = index / (side * side);
