@@ -15,7 +15,7 @@
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
-#include "engine/scene/sprite.h"
+#include "engine/scene/entity_kind.h"
 #include "engine/render/draw_state.h"
 #include "engine/render/mesh_draw.h"
 #include "platform/gl.h"
@@ -296,7 +296,7 @@ int TMesh::Update() {
         std::sort(surfaces.begin(), surfaces.end(), draw_order);
 
     const TBrush& e = brush ? *brush : NoBrush();
-    const TMatrix& draw_mat = dynamic_cast<TSprite*>(this) ? mat_sp : mat;
+    const TMatrix& draw_mat = AsSprite(this) ? mat_sp : mat;
     UnitTexture units[TBrush::kMaxTextures];
     bool drew = false;
 
