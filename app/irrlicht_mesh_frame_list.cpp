@@ -1,6 +1,7 @@
 #include "app/irrlicht_mesh_frame_list.h"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "app/irrlicht_mesh.h"
@@ -9,6 +10,7 @@
 #include "engine/material/texture.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/image.h"
 
 namespace {
 
@@ -54,6 +56,76 @@ bool VertexLayout(irr::video::E_VERTEX_TYPE type, size_t& stride, bool& second_p
 bool IsLightmapMaterial(irr::video::E_MATERIAL_TYPE type) {
     return type == irr::video::EMT_LIGHTMAP || type == irr::video::EMT_LIGHTMAP_ADD ||
            type == irr::video::EMT_LIGHTMAP_M2 || type == irr::video::EMT_LIGHTMAP_M4;
+}
+
+// Opens a texture's file as Irrlicht's file system finds it (the mounted
+// archives in mounting order, then the disk), and says where its bytes come
+// from: the archive's path and the entry's name, or the file's own name.
+irr::io::IReadFile* OpenTextureFile(irr::io::IFileSystem* files, const irr::io::path& name,
+                                    std::string& source) {
+    for (irr::u32 i = 0; i < files->getFileArchiveCount(); ++i) {
+        irr::io::IFileArchive* archive = files->getFileArchive(i);
+        irr::io::IReadFile* file = archive ? archive->createAndOpenFile(name) : nullptr;
+        if (!file) continue;
+        const irr::io::IFileList* entries = archive->getFileList();
+        source = std::string(entries ? entries->getPath().c_str() : "") + '\n' + file->getFileName().c_str();
+        return file;
+    }
+    irr::io::IReadFile* file = files->createAndOpenFile(name);
+    if (file) source = file->getFileName().c_str();
+    return file;
+}
+
+// Writes `head` and then the rest of the file to `path`; false when the copy
+// could not be written.
+bool CopyBytes(const unsigned char* head, irr::s32 head_size, irr::io::IReadFile* file,
+               const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(head), head_size);
+    char chunk[65536];
+    for (irr::s32 got; (got = file->read(chunk, sizeof chunk)) > 0;) out.write(chunk, got);
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Writes an image as a PNG to `path`; false when it could not be written.
+bool WritePng(irr::video::IVideoDriver* driver, irr::video::IImage* image, const std::string& path) {
+    if (!path.empty() && driver->writeImageToFile(image, path.c_str(), 0) && PathKind(path) == 1) return true;
+    TemporaryImageFolder::RemoveImage(path);
+    return false;
+}
+
+// The file behind a texture put into the temporary folder, or "" when no file
+// stands behind it or it cannot be put there. Bytes the engine decodes are
+// copied unchanged; another format that Irrlicht reads (TGA, PCX, ...) is
+// decoded by Irrlicht and written as a PNG. Either way every load of the same
+// archive entry gets the same path.
+std::string FileFromTextureFile(irr::IrrlichtDevice* device, const irr::io::path& name) {
+    if (name.empty()) return "";
+    std::string source;
+    irr::io::IReadFile* file = OpenTextureFile(device->getFileSystem(), name, source);
+    if (!file) return "";
+    const std::string file_name = file->getFileName().c_str();
+    std::string path;
+    unsigned char head[8] = {};
+    const irr::s32 got = file->read(head, sizeof head);
+    if (got > 0 && HasImageSignature(head, static_cast<size_t>(got))) {
+        path = TemporaryImageFolder::EntryPath(source, file_name);
+        if (!path.empty() && !CopyBytes(head, got, file, path)) {
+            TemporaryImageFolder::RemoveImage(path);
+            path.clear();
+        }
+    } else if (irr::video::IVideoDriver* driver = device->getVideoDriver()) {
+        file->seek(0);
+        if (irr::video::IImage* image = driver->createImageFromFile(file)) {
+            path = TemporaryImageFolder::EntryPath(source, file_name, ".png");
+            if (!WritePng(driver, image, path)) path.clear();
+            image->drop();
+        }
+    }
+    file->drop();
+    return path;
 }
 
 }  // namespace
@@ -276,29 +348,23 @@ TBrush* IrrlichtMeshFrameList::CreateBrushFromMaterial(irr::video::SMaterial& ma
 std::string IrrlichtMeshFrameList::CreateFileFromTexture(irr::video::ITexture* texture) {
     irr::IrrlichtDevice* device = IrrlichtMeshLoader::loaderDevice;
     if (!device || !texture) return "";
+    // A file standing behind the texture (an archive entry, mostly) is handed
+    // over as it is: decoding it here only to encode it again would cost most
+    // of a level's load and change nothing the engine then decodes.
+    const std::string from_file = FileFromTextureFile(device, texture->getName().getPath());
+    if (!from_file.empty()) return from_file;
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     if (!driver) return "";
-    irr::video::IImage* image = nullptr;
-    if (void* data = texture->lock(irr::video::ETLM_READ_ONLY)) {
-        image = driver->createImageFromData(texture->getColorFormat(), texture->getSize(), data, false, true);
-        texture->unlock();
-    } else {
-        // Textures of the null driver give no pixels; the image is read again
-        // through the device's file system, which also searches the mounted
-        // archives. A texture that is no file at all (a lightmap) has none.
-        image = driver->createImageFromFile(texture->getName().getPath());
-    }
+    // Otherwise only the texture's own pixels are left. The null driver's
+    // textures give none, so a lightmap, which is no file, gives no image.
+    void* data = texture->lock(irr::video::ETLM_READ_ONLY);
+    if (!data) return "";
+    irr::video::IImage* image =
+        driver->createImageFromData(texture->getColorFormat(), texture->getSize(), data, false, true);
+    texture->unlock();
     if (!image) return "";
-    const std::string name = TemporaryImageFolder::ImagePath(texture->getName().getPath().c_str());
-    if (name.empty()) {
-        image->drop();
-        return "";
-    }
-    const bool written = driver->writeImageToFile(image, name.c_str(), 0);
+    const std::string path = TemporaryImageFolder::ImagePath(texture->getName().getPath().c_str());
+    const bool written = WritePng(driver, image, path);
     image->drop();
-    if (!written || PathKind(name) != 1) {
-        TemporaryImageFolder::RemoveImage(name);
-        return "";
-    }
-    return name;
+    return written ? path : "";
 }

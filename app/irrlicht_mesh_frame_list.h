@@ -78,8 +78,12 @@ public:
     // A cached list then clears the material's layers; an uncached one,
     // whose mesh Irrlicht still holds for later loads, keeps them.
     virtual TBrush* CreateBrushFromMaterial(irr::video::SMaterial& material, int vertexType);
-    // Writes the texture's image as a PNG in the importer's temporary folder
-    // and returns its path, or "" when the texture has no image to give.
+    // Puts the texture's image into the importer's temporary folder and
+    // returns its path, or "" when the texture has no image to give. A file
+    // behind the texture (an archive entry) is copied byte for byte, keeping
+    // its format and extension, to a path that is the same for every copy of
+    // that entry, so the engine shares the texture loaded from it; only a
+    // texture with no file is written from its pixels, as a PNG.
     virtual std::string CreateFileFromTexture(irr::video::ITexture* texture);
 
     // Lists made uncached and not yet destroyed: they still ask Irrlicht for

@@ -2,6 +2,7 @@
 
 #include "app/irrlicht_mesh.h"
 #include "app/irrlicht_mesh_frame_list.h"
+#include "app/placeholder_image_loader.h"
 
 int IrrlichtMeshLoader::InitLoader() {
     if (!loaderDevice) {
@@ -15,6 +16,7 @@ int IrrlichtMeshLoader::InitLoader() {
         params.EventReceiver = nullptr;
         params.LoggingLevel = irr::ELL_ERROR;  // no banner, no informational lines
         loaderDevice = irr::createDeviceEx(params);
+        if (loaderDevice) AddPlaceholderImageLoader(loaderDevice->getVideoDriver());
         shut_down_pending = false;
     }
     return loaderDevice ? 1 : 0;

@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "bench/harness.h"
+#include "bench/irrlicht_device.h"
 
 namespace {
 
 using namespace irr;
 using bench::SceneSetup;
 
-IrrlichtDevice* OpenDevice(const SceneSetup& setup) {
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(setup.width, setup.height);
-    params.Bits = 24;
-    params.ZBufferBits = 24;
-    params.Vsync = false;
-    params.Doublebuffer = true;
-    params.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(params);
-    if (!device) throw std::runtime_error("cannot open Irrlicht's OpenGL device");
-    return device;
-}
+IrrlichtDevice* OpenDevice(const SceneSetup& setup) { return bench::OpenIrrlichtGLDevice(setup.width, setup.height); }
 
 // The engine's default camera and light: zoom 1 (90 degrees across the
 // width), range 1 to 1000; one unrotated white directional light; ambient 0.5.

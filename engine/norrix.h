@@ -7,7 +7,14 @@
 // Ownership: objects are reference-counted (platform/object.h). Commands hand
 // out raw pointers; the engine's class-level lists and the objects that refer
 // to them keep them alive. FreeEntity and FreeTexture take them out of those
-// lists. A command that finds nothing returns null or 0.
+// lists. After FreeEntity the caller's pointer dangles, as a freed handle does
+// in any C API: every use of it, a second FreeEntity included, is undefined.
+// A command that finds nothing returns null or 0.
+//
+// Errors are RuntimeErrors (platform/error.h). A command given null where it
+// needs an object raises one naming itself and the object ("EntityX: the
+// entity does not exist"); where null means something (no parent, world
+// space, an empty texture slot, nothing to paint) the command says so.
 //
 // Coordinates are left-handed (+x right, +y up, +z into the screen); angles are
 // degrees (pitch about x, yaw about y, roll about z); colours are 0 to 255 and

@@ -15,21 +15,29 @@ Ref<TPixmap> Fail(std::string* why, const std::string& reason) {
     return nullptr;
 }
 
+// Each decoder knows its own signature; the first that claims the bytes
+// decides, so its reason is the one reported.
+using Decoder = Ref<TPixmap> (*)(const unsigned char*, std::size_t, std::string*);
+const struct {
+    Decoder decode;
+    bool (*claims)(const unsigned char*, std::size_t);
+} kDecoders[] = {
+    {DecodeJPEG, [](const unsigned char* d, std::size_t n) { return n >= 2 && d[0] == 0xFF && d[1] == 0xD8; }},
+    {DecodePNG, [](const unsigned char* d, std::size_t n) { return n >= 4 && d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G'; }},
+    {DecodeBMP, [](const unsigned char* d, std::size_t n) { return n >= 2 && d[0] == 'B' && d[1] == 'M'; }},
+};
+
 }  // namespace
+
+bool HasImageSignature(const unsigned char* data, std::size_t size) {
+    if (!data) return false;
+    for (const auto& d : kDecoders)
+        if (d.claims(data, size)) return true;
+    return false;
+}
 
 Ref<TPixmap> DecodeImage(const unsigned char* data, std::size_t size, std::string* why) {
     if (!data || size == 0) return Fail(why, "empty file");
-    // Each decoder knows its own signature; the first that claims the bytes
-    // decides, so its reason is the one reported.
-    using Decoder = Ref<TPixmap> (*)(const unsigned char*, std::size_t, std::string*);
-    static const struct {
-        Decoder decode;
-        bool (*claims)(const unsigned char*, std::size_t);
-    } kDecoders[] = {
-        {DecodeJPEG, [](const unsigned char* d, std::size_t n) { return n >= 2 && d[0] == 0xFF && d[1] == 0xD8; }},
-        {DecodePNG, [](const unsigned char* d, std::size_t n) { return n >= 4 && d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G'; }},
-        {DecodeBMP, [](const unsigned char* d, std::size_t n) { return n >= 2 && d[0] == 'B' && d[1] == 'M'; }},
-    };
     for (const auto& d : kDecoders)
         if (d.claims(data, size)) return d.decode(data, size, why);
     return Fail(why, "not a JPEG, PNG or BMP image");

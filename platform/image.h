@@ -17,6 +17,10 @@ Ref<TPixmap> DecodeJPEG(const unsigned char* data, std::size_t size, std::string
 Ref<TPixmap> DecodePNG(const unsigned char* data, std::size_t size, std::string* why = nullptr);
 Ref<TPixmap> DecodeBMP(const unsigned char* data, std::size_t size, std::string* why = nullptr);
 
+// Whether the bytes begin with the signature of a format decoded here (JPEG,
+// PNG or BMP): the bytes DecodeImage hands to a decoder rather than refuses.
+bool HasImageSignature(const unsigned char* data, std::size_t size);
+
 // Tries the decoders in the order JPEG, PNG, BMP on bytes in memory.
 Ref<TPixmap> DecodeImage(const unsigned char* data, std::size_t size, std::string* why = nullptr);
 

@@ -79,6 +79,17 @@ Ref<TPixmap> TPixmap::Convert(int to) const {
             std::memcpy(d, s, static_cast<std::size_t>(width) * sb);
             continue;
         }
+        // Every decoded JPEG takes this way to the texture format: a plain
+        // loop the compiler can vectorise, same bytes as the general one.
+        if (format == PF_RGB888 && to == PF_RGBA8888) {
+            for (int x = 0; x < width; ++x, s += 3, d += 4) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                d[3] = 255;
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x, s += sb, d += db) WritePixel(d, to, ReadPixel(s, format));
     }
     return out;
@@ -97,9 +108,43 @@ Ref<TPixmap> TPixmap::Window(int x, int y, int w, int h) const {
     return p;
 }
 
+namespace {
+
+// Each side halved or kept, as every mipmap level after the first is made:
+// the bilinear sample at a destination pixel's centre then falls exactly
+// between two source pixels (or on one), and its float sum, exact in every
+// step, rounds as this integer mean does.
+bool HalvesOrKeepsEachSide(const TPixmap& src, int width, int height) {
+    return (width * 2 == src.width || width == src.width) && (height * 2 == src.height || height == src.height);
+}
+
+void HalveInto(const TPixmap& src, TPixmap& out) {
+    const int bpp = src.BytesPerPixel();
+    const int step_x = out.width == src.width ? 0 : bpp;
+    const bool halve_y = out.height != src.height;
+    for (int y = 0; y < out.height; ++y) {
+        const unsigned char* r0 = src.PixelPtr(0, halve_y ? 2 * y : y);
+        const unsigned char* r1 = halve_y ? src.PixelPtr(0, 2 * y + 1) : r0;
+        unsigned char* d = out.PixelPtr(0, y);
+        for (int x = 0; x < out.width; ++x, d += bpp) {
+            const int a = (step_x ? 2 * x : x) * bpp;
+            for (int c = 0; c < bpp; ++c) {
+                const int sum = r0[a + c] + r0[a + step_x + c] + r1[a + c] + r1[a + step_x + c];
+                d[c] = static_cast<unsigned char>((sum + 2) >> 2);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 Ref<TPixmap> ResamplePixmap(const TPixmap& src, int width, int height) {
     Ref<TPixmap> out = TPixmap::Create(width, height, src.format);
     if (!out || src.width <= 0 || src.height <= 0) return nullptr;
+    if (HalvesOrKeepsEachSide(src, width, height)) {
+        HalveInto(src, *out);
+        return out;
+    }
     const int bpp = src.BytesPerPixel();
 
     // Sample at destination pixel centres mapped into the source, so that

@@ -89,6 +89,33 @@ struct Query {
     float radius;
 };
 
+// Full moves with sliding, in the order a collision update runs them.
+void full_moves(const char* name, const std::vector<Query>& moves, Vec3 radii, const TriangleTree* tree,
+                const Frame& frame) {
+    size_t before = allocations;
+    auto start = Clock::now();
+    int placed = 0;
+    const int count = 20000;
+    for (int n = 0; n < count; ++n) {
+        const Query& q = moves[size_t(n)];
+        Vec3 src = q.seg.origin;
+        Vec3 dest{src.x + q.seg.displacement.x, src.y + q.seg.displacement.y * 4, src.z + q.seg.displacement.z};
+        MoveState* state = c_move_new(&dest, &src, &radii);
+        for (;;) {
+            SweepHit* hit = c_hit_new();
+            bool any = c_move_test(state, hit, &frame, tree, kMethodPolygon);
+            int32_t more = any ? c_move_respond(state, hit, 2) : 0;
+            c_hit_free(hit);
+            if (!more) break;
+        }
+        placed += c_move_finish(state);
+        c_move_free(state);
+    }
+    double s = seconds_since(start);
+    std::printf("%-22s %12.0f moves/s   placed %5.1f%%  allocations/move %.1f (state and hits)\n", name,
+                count / s, 100.0 * placed / count, double(allocations - before) / count);
+}
+
 void sweep_rates() {
     int side;
     MeshList* list = terrain(100000, side);
@@ -127,31 +154,8 @@ void sweep_rates() {
                     100.0 * hits / double(queries->size()), allocations - before);
     }
 
-    // Full moves with sliding, in the order a collision update runs them.
-    size_t before = allocations;
-    auto start = Clock::now();
-    int placed = 0;
-    const int count = 20000;
-    for (int n = 0; n < count; ++n) {
-        const Query& q = moves[size_t(n)];
-        Vec3 src = q.seg.origin;
-        Vec3 dest{src.x + q.seg.displacement.x, src.y + q.seg.displacement.y * 4, src.z + q.seg.displacement.z};
-        Vec3 radii{1, 1, 1};
-        MoveState* state = c_move_new(&dest, &src, &radii);
-        for (;;) {
-            SweepHit* hit = c_hit_new();
-            bool any = c_move_test(state, hit, &frame, tree, kMethodPolygon);
-            int32_t more = any ? c_move_respond(state, hit, 2) : 0;
-            c_hit_free(hit);
-            if (!more) break;
-        }
-        placed += c_move_finish(state);
-        c_move_free(state);
-    }
-    double s = seconds_since(start);
-    std::printf("%-22s %12.0f moves/s   placed %5.1f%%  allocations/move %.1f (state and hits)\n",
-                "full moves (resp. 2)", count / s, 100.0 * placed / count,
-                double(allocations - before) / count);
+    full_moves("full moves (r 1)", moves, {1, 1, 1}, tree, frame);
+    full_moves("full moves (r 0)", moves, {0, 0, 0}, tree, frame);
     c_tree_free(tree);
 }
 

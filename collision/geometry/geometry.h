@@ -197,7 +197,9 @@ bool sweep_target(const Segment& segment, float radius, const Frame& frame,
 
 // ---- swept-sphere tests ---------------------------------------------------
 // Each returns true when it stored a contact in the hit. Triangles and box
-// faces are one-sided: hit only from the side their normal points to.
+// faces are one-sided: hit only from the side their normal points to. At
+// radius 0 they are watertight: a line through an edge or corner that faces
+// share meets at least one of those facing it.
 
 bool hit_accept(SweepHit& hit, const Segment& seg, float t, Vec3 n);
 bool sweep_sphere(SweepHit& hit, const Segment& seg, float radius, Vec3 centre,

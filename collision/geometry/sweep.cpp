@@ -39,6 +39,45 @@ EdgePlane edge_plane(Vec3 u, Vec3 w, Vec3 n) {
 
 bool inside(const EdgePlane& plane, Vec3 p) { return vec_dot(plane.m, p) + plane.dm >= 0; }
 
+// Whether the segment's line passes through the face or over its border: the
+// test for a ray, which has no edges to catch it, watertight so that no ray
+// slips between two faces that share an edge or a corner.
+//
+// The corners are moved to the segment's origin and sheared along its
+// direction onto the plane across its longest axis, where the line is the
+// point (0, 0). Each corner is mapped on its own, so faces sharing a corner
+// share its image. The edge from p to q is then on the line's left when
+// p.x q.y - p.y q.x is positive: both products of floats are exact in double
+// and the one rounding of their difference keeps its sign, so the value is
+// exact in sign, and the same edge walked the other way by a neighbouring
+// face gives exactly its negative. The line meets the face when every edge
+// that does not pass through it has it on the same side; an edge it passes
+// through (a value of 0) counts as inside for both faces.
+bool line_meets_face(const Segment& seg, const Vec3* corners, int count) {
+    const Vec3& d = seg.displacement;
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    const int kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2);
+    const int kx = (kz + 1) % 3, ky = (kx + 1) % 3;
+    const float dz = vec_axis(d, kz);
+    if (!(dz != 0)) return false;
+    const float sx = vec_axis(d, kx) / dz, sy = vec_axis(d, ky) / dz;
+    float px[4], py[4];
+    for (int c = 0; c < count; ++c) {
+        const float rz = vec_axis(corners[c], kz) - vec_axis(seg.origin, kz);
+        px[c] = (vec_axis(corners[c], kx) - vec_axis(seg.origin, kx)) - sx * rz;
+        py[c] = (vec_axis(corners[c], ky) - vec_axis(seg.origin, ky)) - sy * rz;
+    }
+    bool left = false, right = false;
+    for (int e = 0; e < count; ++e) {
+        const int f = (e + 1) % count;
+        const double side = double(px[e]) * py[f] - double(py[e]) * px[f];
+        if (std::isnan(side)) return false;
+        left = left || side > 0;
+        right = right || side < 0;
+    }
+    return left != right;
+}
+
 // Face of unit normal n over the corners in `corners` (count 3 or 4, in order
 // around the face): the pushed-out plane, then, outside the face, its edges.
 // `reached_late` is set when the plane is reached only after the hit's time.
@@ -51,6 +90,7 @@ bool sweep_face(SweepHit& hit, const Segment& seg, float r, const Vec3* corners,
         reached_late = true;
         return false;
     }
+    if (r == 0) return line_meets_face(seg, corners, count) && hit_accept(hit, seg, t, n);
     Vec3 p = segment_point(seg, t);
     EdgePlane planes[4];
     int built = 0;

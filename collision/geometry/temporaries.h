@@ -38,6 +38,9 @@ inline Vec3 vec_normalise(Vec3 a) {
 
 inline bool vec_is_zero(Vec3 a) { return a.x == 0 && a.y == 0 && a.z == 0; }
 
+// Component 0 (x), 1 (y) or 2 (z).
+inline float vec_axis(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
 // a + b * s, rounded once per component.
 inline Vec3 vec_add_scaled(Vec3 a, Vec3 b, float s) {
     return {float(a.x + double(b.x) * s), float(a.y + double(b.y) * s),

@@ -35,8 +35,6 @@ std::unique_ptr<TreeNode> tree_make_leaf(TriangleTree& tree, std::vector<int32_t
     return node;
 }
 
-float axis_of(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
 // Ascending, with every NaN after every number: a strict weak order even for
 // broken model data, which std::stable_sort needs.
 bool centre_less(float a, float b) {
@@ -58,7 +56,7 @@ std::unique_ptr<TreeNode> tree_build_node(TriangleTree& tree, std::vector<int32_
 
     const std::vector<Vec3>& centres = tree_centres();
     std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) {
-        return centre_less(axis_of(centres[size_t(a)], axis), axis_of(centres[size_t(b)], axis));
+        return centre_less(vec_axis(centres[size_t(a)], axis), vec_axis(centres[size_t(b)], axis));
     });
     size_t half = ids.size() / 2;
     std::vector<int32_t> right(ids.begin() + std::ptrdiff_t(half), ids.end());

@@ -16,7 +16,8 @@ int EntityTexture(TEntity* ent, TTexture* texture, int frame = 0, int index = 0)
 int EntityBlend(TEntity* ent, int blend);
 int EntityFX(TEntity* ent, int fx);
 int EntityAutoFade(TEntity* ent, float near_dist, float far_dist);
-// Meant for meshes; any other entity is painted in its own brush.
+// Meant for meshes; any other entity is painted in its own brush. A null
+// brush paints nothing.
 int PaintEntity(TEntity* ent, TBrush* brush);
 int EntityOrder(TEntity* ent, int order);
 int ShowEntity(TEntity* ent);

@@ -1,5 +1,7 @@
 #include "engine/commands/collision_commands.h"
 
+#include "engine/commands/require.h"
+
 int ClearCollisions() {
     TGlobal::ClearCollisions();
     return 0;
@@ -10,35 +12,39 @@ int Collisions(int src_type, int des_type, int method, int response) {
 }
 
 int ResetEntity(TEntity* ent) {
-    ent->ResetEntity();
+    Require(ent, __func__).ResetEntity();
     return 0;
 }
 int EntityRadius(TEntity* ent, float rx, float ry) {
-    ent->EntityRadius(rx, ry);
+    Require(ent, __func__).EntityRadius(rx, ry);
     return 0;
 }
 int EntityBox(TEntity* ent, float x, float y, float z, float w, float h, float d) {
-    ent->EntityBox(x, y, z, w, h, d);
+    Require(ent, __func__).EntityBox(x, y, z, w, h, d);
     return 0;
 }
 int EntityType(TEntity* ent, int type, int recursive) {
-    ent->EntityType(type, recursive);
+    Require(ent, __func__).EntityType(type, recursive);
     return 0;
 }
 int EntityPickMode(TEntity* ent, int mode, int obscurer) {
-    ent->EntityPickMode(mode, obscurer);
+    Require(ent, __func__).EntityPickMode(mode, obscurer);
     return 0;
 }
-TEntity* EntityCollided(TEntity* ent, int type) { return ent->EntityCollided(type); }
-int CountCollisions(TEntity* ent) { return ent->CountCollisions(); }
-float CollisionX(TEntity* ent, int i) { return ent->CollisionX(i); }
-float CollisionY(TEntity* ent, int i) { return ent->CollisionY(i); }
-float CollisionZ(TEntity* ent, int i) { return ent->CollisionZ(i); }
-float CollisionNX(TEntity* ent, int i) { return ent->CollisionNX(i); }
-float CollisionNY(TEntity* ent, int i) { return ent->CollisionNY(i); }
-float CollisionNZ(TEntity* ent, int i) { return ent->CollisionNZ(i); }
-float CollisionTime(TEntity* ent, int i) { return ent->CollisionTime(i); }
-TEntity* CollisionEntity(TEntity* ent, int i) { return ent->CollisionEntity(i); }
-TSurface* CollisionSurface(TEntity* ent, int i) { return ent->CollisionSurface(i); }
-int CollisionTriangle(TEntity* ent, int i) { return ent->CollisionTriangle(i); }
-int GetEntityType(TEntity* ent) { return ent->GetEntityType(); }
+TEntity* EntityCollided(TEntity* ent, int type) {
+    return Require(ent, __func__).EntityCollided(type);
+}
+int CountCollisions(TEntity* ent) { return Require(ent, __func__).CountCollisions(); }
+float CollisionX(TEntity* ent, int i) { return Require(ent, __func__).CollisionX(i); }
+float CollisionY(TEntity* ent, int i) { return Require(ent, __func__).CollisionY(i); }
+float CollisionZ(TEntity* ent, int i) { return Require(ent, __func__).CollisionZ(i); }
+float CollisionNX(TEntity* ent, int i) { return Require(ent, __func__).CollisionNX(i); }
+float CollisionNY(TEntity* ent, int i) { return Require(ent, __func__).CollisionNY(i); }
+float CollisionNZ(TEntity* ent, int i) { return Require(ent, __func__).CollisionNZ(i); }
+float CollisionTime(TEntity* ent, int i) { return Require(ent, __func__).CollisionTime(i); }
+TEntity* CollisionEntity(TEntity* ent, int i) { return Require(ent, __func__).CollisionEntity(i); }
+TSurface* CollisionSurface(TEntity* ent, int i) {
+    return Require(ent, __func__).CollisionSurface(i);
+}
+int CollisionTriangle(TEntity* ent, int i) { return Require(ent, __func__).CollisionTriangle(i); }
+int GetEntityType(TEntity* ent) { return Require(ent, __func__).GetEntityType(); }

@@ -7,7 +7,10 @@
 #include "engine/scene/entity.h"
 #include "engine/scene/pivot.h"
 
+// A null parent makes the copy a root.
 TEntity* CopyEntity(TEntity* ent, TEntity* parent = nullptr);
+// The pointer dangles afterwards: any use of it, a second FreeEntity
+// included, is undefined.
 int FreeEntity(TEntity* ent);
 
 int PositionEntity(TEntity* ent, float x, float y, float z, int glob = 0);
@@ -18,6 +21,7 @@ int RotateEntity(TEntity* ent, float pitch, float yaw, float roll, int glob = 0)
 int TurnEntity(TEntity* ent, float pitch, float yaw, float roll, int glob = 0);
 int PointEntity(TEntity* ent, TEntity* target, float roll = 0);
 
+// A null parent makes the entity a root that keeps its place in the world.
 int EntityParent(TEntity* ent, TEntity* parent, int glob = 1);
 TEntity* GetParent(TEntity* ent);
 
@@ -32,6 +36,7 @@ float EntityDistance(TEntity* ent, TEntity* other);
 float DeltaYaw(TEntity* ent, TEntity* other);
 float DeltaPitch(TEntity* ent, TEntity* other);
 
+// From src's space into dest's; a null src or dest stands for world space.
 int TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest);
 int TFormVector(float x, float y, float z, TEntity* src, TEntity* dest);
 int TFormNormal(float x, float y, float z, TEntity* src, TEntity* dest);

@@ -15,6 +15,7 @@ TMesh* CreateCone(int segments = 8, int solid = 1, TEntity* parent = nullptr);
 TMesh* CopyMesh(TMesh* mesh, TEntity* parent = nullptr);
 TMesh* AddMesh(TMesh* src, TMesh* dest);
 TMesh* FlipMesh(TMesh* mesh);
+// A null brush paints nothing.
 TMesh* PaintMesh(TMesh* mesh, TBrush* brush);
 TMesh* FitMesh(TMesh* mesh, float x, float y, float z, float width, float height, float depth,
                int uniform = 0);
@@ -23,6 +24,7 @@ TMesh* RotateMesh(TMesh* mesh, float pitch, float yaw, float roll);
 TMesh* PositionMesh(TMesh* mesh, float x, float y, float z);
 // The mesh's smoothing, surface by surface.
 int UpdateNormals(TMesh* mesh);
+// Without a brush the surface gets a new default one.
 TSurface* CreateSurface(TMesh* mesh, TBrush* brush = nullptr);
 
 float MeshWidth(TMesh* mesh);
@@ -31,4 +33,5 @@ float MeshDepth(TMesh* mesh);
 int CountSurfaces(TMesh* mesh);
 // Surfaces are numbered from 1.
 TSurface* GetSurface(TMesh* mesh, int n);
+// The first surface whose brush equals brush (null: a surface without one).
 TSurface* FindSurface(TMesh* mesh, TBrush* brush);

@@ -11,6 +11,7 @@ int AddVertex(TSurface* surf, float x, float y, float z, float u = 0, float v = 
 int AddTriangle(TSurface* surf, int v0, int v1, int v2);
 int CountVertices(TSurface* surf);
 int CountTriangles(TSurface* surf);
+// A null brush paints nothing.
 int PaintSurface(TSurface* surf, TBrush* brush);
 int ClearSurface(TSurface* surf, int clear_verts = 1, int clear_tris = 1);
 

@@ -1,5 +1,7 @@
 #include "engine/commands/texture_commands.h"
 
+#include "engine/commands/require.h"
+
 TTexture* CreateTexture(int width, int height, int flags, int frames) {
     return TTexture::CreateTexture(width, height, flags, frames, nullptr);
 }
@@ -11,45 +13,49 @@ TTexture* LoadAnimTexture(const std::string& file, int flags, int frame_width, i
     return TTexture::LoadAnimTexture(file, flags, frame_width, frame_height, first_frame,
                                      frame_count, nullptr);
 }
-TTexture* GetBrushTexture(TBrush* brush, int index) { return TTexture::GetBrushTexture(brush, index); }
-int TextureWidth(TTexture* texture) { return texture->TextureWidth(); }
-int TextureHeight(TTexture* texture) { return texture->TextureHeight(); }
-std::string TextureName(TTexture* texture) { return texture->TextureName(); }
+TTexture* GetBrushTexture(TBrush* brush, int index) {
+    return TTexture::GetBrushTexture(&Require(brush, __func__), index);
+}
+int TextureWidth(TTexture* texture) { return Require(texture, __func__).TextureWidth(); }
+int TextureHeight(TTexture* texture) { return Require(texture, __func__).TextureHeight(); }
+std::string TextureName(TTexture* texture) { return Require(texture, __func__).TextureName(); }
 int ClearTextureFilters() { return TTexture::ClearTextureFilters(); }
-int TextureFilter(const std::string& text, int flags) { return TTexture::TextureFilter(text, flags); }
+int TextureFilter(const std::string& text, int flags) {
+    return TTexture::TextureFilter(text, flags);
+}
 int TextureBlend(TTexture* texture, int blend) {
-    texture->TextureBlend(blend);
+    Require(texture, __func__).TextureBlend(blend);
     return 0;
 }
 int TextureCoords(TTexture* texture, int coords) {
-    texture->TextureCoords(coords);
+    Require(texture, __func__).TextureCoords(coords);
     return 0;
 }
 int ScaleTexture(TTexture* texture, float u, float v) {
-    texture->ScaleTexture(u, v);
+    Require(texture, __func__).ScaleTexture(u, v);
     return 0;
 }
 int PositionTexture(TTexture* texture, float u, float v) {
-    texture->PositionTexture(u, v);
+    Require(texture, __func__).PositionTexture(u, v);
     return 0;
 }
 int RotateTexture(TTexture* texture, float angle) {
-    texture->RotateTexture(angle);
+    Require(texture, __func__).RotateTexture(angle);
     return 0;
 }
 int SetCubeFace(TTexture* texture, int face) {
-    texture->SetCubeFace(face);
+    Require(texture, __func__).SetCubeFace(face);
     return 0;
 }
 int SetCubeMode(TTexture* texture, int mode) {
-    texture->SetCubeMode(mode);
+    Require(texture, __func__).SetCubeMode(mode);
     return 0;
 }
 int BackBufferToTex(TTexture* texture, int level, int frame) {
-    texture->BackBufferToTex(level, frame);
+    Require(texture, __func__).BackBufferToTex(level, frame);
     return 0;
 }
 TTexture* FreeTexture(TTexture* texture) {
-    texture->FreeTexture();
+    Require(texture, __func__).FreeTexture();
     return nullptr;
 }

@@ -257,6 +257,39 @@ TEST_F(CameraTest, CameraProjectIsRelativeToTheViewportsTopLeft) {
     }
 }
 
+TEST_F(CameraTest, OnlyTheValueOneTurnsAClearOn) {
+    struct Case {
+        int color, zbuffer;
+    } cases[] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}, {2, 1}, {1, 2}, {-1, 1}, {1, -1},
+                 {2, 2}, {255, 255}, {-1, -1}, {0, 2}};
+    TCamera* cam = CreateCamera();
+    CameraClsColor(cam, 0, 255, 0);
+    for (const Case& c : cases) {
+        // Red and a near depth left by earlier drawing, with depth writes off.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1, 0, 0, 1);
+        glClearDepth(0.25);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glDepthMask(GL_FALSE);
+
+        CameraClsMode(cam, c.color, c.zbuffer);
+        cam->Update();
+        const bool color = c.color == 1, depth = c.zbuffer == 1;
+        float d = 0;
+        glReadPixels(320, 240, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+        const Pixel green{0, 255, 0, 255}, red{255, 0, 0, 255};
+        EXPECT_EQ(ReadPixel(320, 240), color ? green : red) << c.color << ", " << c.zbuffer;
+        EXPECT_NEAR(d, depth ? 1.0f : 0.25f, 1e-3) << c.color << ", " << c.zbuffer;
+        // Depth writes are switched on only to clear the depth buffer.
+        EXPECT_EQ(GetInt(GL_DEPTH_WRITEMASK), depth ? GL_TRUE : GL_FALSE)
+            << c.color << ", " << c.zbuffer;
+    }
+    glDepthMask(GL_TRUE);
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
 TEST_F(CameraTest, ClearingStaysInsideEachViewport) {
     TCamera* full = CreateCamera();
     CameraClsColor(full, 255, 0, 0);

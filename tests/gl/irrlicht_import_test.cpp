@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "app/irrlicht_mesh_loader.h"
 #include "engine/material/texture.h"
 #include "platform/error.h"
+#include "platform/pixmap.h"
 #include "tests/gl/gl_fixture.h"
 #include "tests/irrlicht_fixtures.h"
 #include "tests/sample_media.h"
@@ -96,7 +98,7 @@ TEST_F(ImportedTextures, LevelInArchiveGetsTexturedBrushesAndLeavesNoFileBehind)
 
     bool logged = false;
     for (const std::string& line : log_)
-        logged = logged || (line.rfind("applying texture: ", 0) == 0 && line.find("e7brickfloor01.png") != std::string::npos);
+        logged = logged || (line.rfind("applying texture: ", 0) == 0 && line.find("-e7brickfloor01.jpg") != std::string::npos);
     EXPECT_TRUE(logged);
 
     // Nothing added or removed in the working directory, the user's file as
@@ -107,6 +109,96 @@ TEST_F(ImportedTextures, LevelInArchiveGetsTexturedBrushesAndLeavesNoFileBehind)
     std::getline(user, content);
     EXPECT_EQ(content, "the user's own file");
     EXPECT_TRUE(fs::is_empty(temp_root_));
+}
+
+// Largest and mean difference of one channel between the image an engine
+// texture holds and the image as Irrlicht decodes it.
+struct PixelDifference {
+    int largest = 255;
+    double mean = 255;
+};
+
+PixelDifference CompareWithIrrlichtImage(const TPixmap& pixmap, irr::video::IImage* image) {
+    const irr::core::dimension2d<irr::u32> size = image->getDimension();
+    if (pixmap.width != static_cast<int>(size.Width) || pixmap.height != static_cast<int>(size.Height) ||
+        pixmap.format != PF_RGBA8888)
+        return {};
+    PixelDifference d;
+    d.largest = 0;
+    long long sum = 0;
+    for (int y = 0; y < pixmap.height; ++y) {
+        const unsigned char* p = pixmap.PixelPtr(0, y);
+        for (int x = 0; x < pixmap.width; ++x, p += 4) {
+            const irr::video::SColor c = image->getPixel(static_cast<irr::u32>(x), static_cast<irr::u32>(y));
+            const int channel[3] = {std::abs(p[0] - static_cast<int>(c.getRed())),
+                                    std::abs(p[1] - static_cast<int>(c.getGreen())),
+                                    std::abs(p[2] - static_cast<int>(c.getBlue()))};
+            for (int v : channel) {
+                d.largest = std::max(d.largest, v);
+                sum += v;
+            }
+        }
+    }
+    d.mean = static_cast<double>(sum) / (3.0 * pixmap.width * pixmap.height);
+    return d;
+}
+
+TEST_F(ImportedTextures, LevelLoadedTwiceSharesTexturesThatMatchIrrlichtsOwnDecoding) {
+    IrrlichtMeshLoader::AddZipFileArchive("map-20kdm2.pk3");
+    // The texture each mesh buffer names, read before the conversion lets
+    // Irrlicht's materials go; LoadMesh then finds this mesh in the cache.
+    irr::scene::IAnimatedMesh* irrlicht_level = IrrlichtMeshLoader::loaderDevice->getSceneManager()->getMesh("20kdm2.bsp");
+    ASSERT_TRUE(irrlicht_level);
+    std::vector<std::string> names;
+    for (irr::u32 i = 0; i < irrlicht_level->getMesh(0)->getMeshBufferCount(); ++i) {
+        irr::video::ITexture* t = irrlicht_level->getMesh(0)->getMeshBuffer(i)->getMaterial().getTexture(0);
+        names.push_back(t ? t->getName().getPath().c_str() : "");
+    }
+
+    const int textures_before = TTexture::tex_list->Count();
+    Ref<IrrlichtMeshFrameList> first = IrrlichtMeshLoader::LoadMesh("20kdm2.bsp", 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(TTexture::tex_list->Count() - textures_before, 17);
+    Ref<IrrlichtMeshFrameList> second = IrrlichtMeshLoader::LoadMesh("20kdm2.bsp", 0);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(TTexture::tex_list->Count() - textures_before, 17);  // the second load adds none
+    ASSERT_EQ(first->anim_tri_cache.size(), names.size());
+    ASSERT_EQ(second->anim_tri_cache.size(), names.size());
+
+    // Each buffer wears the image its material named, as Irrlicht decodes it
+    // (what the importer used to hand over as a PNG), within the JPEG
+    // decoders' rounding: ten of the level's images decode alike to the bit,
+    // the chroma-subsampled rest differ by at most 18 (0.7 on average); any
+    // other image, or these turned or with channels swapped, differ by tens.
+    // The importer's device leaves JPEGs undecoded, so a device of the test's
+    // own decodes them.
+    irr::SIrrlichtCreationParameters params;
+    params.DriverType = irr::video::EDT_NULL;
+    params.LoggingLevel = irr::ELL_ERROR;
+    irr::IrrlichtDevice* decoder = irr::createDeviceEx(params);
+    ASSERT_TRUE(decoder);
+    decoder->getFileSystem()->addFileArchive("map-20kdm2.pk3", true, true, irr::io::EFAT_ZIP);
+    irr::video::IVideoDriver* driver = decoder->getVideoDriver();
+    std::set<TTexture*> distinct;
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        TTexture* shown = first->anim_tri_cache[i]->brush->tex[0];
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(second->anim_tri_cache[i]->brush->tex[0].get(), shown);
+        distinct.insert(shown);
+        irr::video::IImage* reference = driver->createImageFromFile(names[i].c_str());
+        ASSERT_TRUE(reference);
+        ASSERT_TRUE(shown->pixmap);
+        const PixelDifference d = CompareWithIrrlichtImage(*shown->pixmap, reference);
+        reference->drop();
+        EXPECT_LE(d.largest, 24);
+        EXPECT_LE(d.mean, 1.0);
+    }
+    decoder->drop();
+    EXPECT_EQ(distinct.size(), 17u);
+    EXPECT_TRUE(fs::is_empty(temp_root_));
+    EXPECT_EQ(DrainGLErrors(), "");
 }
 
 TEST_F(ImportedTextures, LightmapLayerUsesTheSecondCoordinateSet) {

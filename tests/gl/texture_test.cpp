@@ -392,6 +392,63 @@ TEST_F(TextureTest, SharingByFileAndSettings) {
     EXPECT_EQ(TBrush::CompareBrushes(b1, b3), 0);
 }
 
+TEST_F(TextureTest, EachSettingDecidesSharingOnItsOwn) {
+    WritePNG("stone.png", 8, 8);
+    // A change made to the texture loaded first, then the same load again:
+    // file, flags (after the filters), blend, both scales, both offsets and
+    // the angle decide; coordinate set and frame layout do not.
+    struct Case {
+        const char* what;
+        std::function<TTexture*(TTexture* first)> change_and_load;
+        bool shared;
+    };
+    const auto again = [] { return LoadTexture("stone.png", 1); };
+    Ref<TTexture> given;
+    const Case cases[] = {
+        {"nothing", [&](TTexture*) { return again(); }, true},
+        {"flags", [](TTexture*) { return LoadTexture("stone.png", 2); }, false},
+        {"flags the filter makes equal", [](TTexture*) { return LoadTexture("stone.png", 8); },
+         true},
+        {"a filter's flags", [&](TTexture*) { TextureFilter("sto", 4); return again(); }, false},
+        {"a filter that does not match",
+         [&](TTexture*) { TextureFilter("wood", 4); return again(); }, true},
+        {"blend", [&](TTexture* t) { TextureBlend(t, 3); return again(); }, false},
+        {"u scale", [&](TTexture* t) { ScaleTexture(t, 2, 1); return again(); }, false},
+        {"v scale", [&](TTexture* t) { ScaleTexture(t, 1, 2); return again(); }, false},
+        {"u offset", [&](TTexture* t) { PositionTexture(t, 0.5f, 0); return again(); }, false},
+        {"v offset", [&](TTexture* t) { PositionTexture(t, 0, 0.5f); return again(); }, false},
+        {"angle", [&](TTexture* t) { RotateTexture(t, 30); return again(); }, false},
+        {"coordinate set", [&](TTexture* t) { TextureCoords(t, 1); return again(); }, true},
+        {"frame layout",
+         [](TTexture*) { return LoadAnimTexture("stone.png", 1, 4, 4, 1, 3); }, true},
+        // The settings of a texture handed in to be filled, as the B3D reader
+        // hands them.
+        {"a given texture with the same settings",
+         [&](TTexture*) { return TTexture::LoadTexture("stone.png", 1, given = new TTexture); },
+         true},
+        {"a given texture with another blend",
+         [&](TTexture*) {
+             given = new TTexture;
+             given->blend = 3;
+             return TTexture::LoadTexture("stone.png", 1, given);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const Ref<TTexture>& t : TTexture::tex_list->Snapshot()) t->FreeTexture();
+        ClearTextureFilters();
+        TextureFilter("", 9);
+        TTexture* first = LoadTexture("stone.png", 1);
+        ASSERT_TRUE(first);
+        TTexture* second = c.change_and_load(first);
+        ASSERT_TRUE(second) << c.what;
+        EXPECT_EQ(second == first, c.shared) << c.what;
+        EXPECT_EQ(TTexture::tex_list->Count(), c.shared ? 1 : 2) << c.what;
+    }
+    ClearTextureFilters();
+    TextureFilter("", 9);
+}
+
 TEST_F(TextureTest, FindingFiles) {
     WritePNG("stone.png", 4, 4);
     std::filesystem::create_directory(dir_ / "sub");

@@ -5,6 +5,7 @@
 #include "engine/animation/bone_animation.h"
 #include "engine/commands/animation_commands.h"
 #include "engine/commands/collision_commands.h"
+#include "engine/commands/entity_commands.h"
 #include "engine/mesh/mesh.h"
 #include "engine/module.h"
 #include "engine/scene/bone.h"
@@ -75,6 +76,50 @@ TEST_F(WorldUpdateTest, TransitionBlendsFromTheLastPoseToTheNewSequence) {
     UpdateWorld(1);
     EXPECT_FLOAT_EQ(bone->px, 6);
     EXPECT_FLOAT_EQ(AnimTime(mesh), 2);
+}
+
+TEST_F(WorldUpdateTest, ACopyWithExtractedSequencesAnimatesLikeTheOriginal) {
+    bone->keys->flags[5] = TAnimationKeys::kPosition;  // a key off the line
+    bone->keys->px[5] = 8;
+    ASSERT_EQ(ExtractAnimSeq(mesh, 2, 8, 0), 1);  // frames 2..8
+    ASSERT_EQ(ExtractAnimSeq(mesh, 1, 3, 1), 2);  // frames 3..5
+    // Playback states copied in the middle of their run: every field that
+    // steps the sequence must come along.
+    struct Case {
+        const char* name;
+        int mode;
+        float speed;
+        int seq, trans;
+    } cases[] = {
+        {"loop", 1, 0.75f, 1, 0},
+        {"ping-pong", 2, 0.75f, 2, 0},  // copied on its way down
+        {"once", 3, 0.5f, 2, 0},
+        {"transition", 1, 1, 2, 8},  // copied while blending
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAnimTime(mesh, 6, 0);
+        Animate(mesh, c.mode, c.speed, c.seq, c.trans);
+        for (int i = 0; i < 3; ++i) UpdateWorld(1);
+        auto* copy = static_cast<TMesh*>(CopyEntity(mesh, nullptr));
+        ASSERT_EQ(copy->bones.size(), 1u);
+        TBone* copied_bone = copy->bones[0];
+        for (int update = 0; update < 12; ++update) {
+            UpdateWorld(1);
+            ASSERT_FLOAT_EQ(copied_bone->px, bone->px) << "update " << update;
+            ASSERT_EQ(Animating(copy), Animating(mesh)) << "update " << update;
+            ASSERT_FLOAT_EQ(AnimTime(copy), AnimTime(mesh)) << "update " << update;
+        }
+        // The copy's sequences are its own, and it plays them when told to.
+        EXPECT_EQ(ExtractAnimSeq(copy, 0, 1, 2), 3);
+        EXPECT_EQ(mesh->no_seqs, 2);
+        for (float t : {0.0f, 1.5f, 7.0f}) {
+            SetAnimTime(copy, t, 2);
+            SetAnimTime(mesh, t, 2);
+            EXPECT_FLOAT_EQ(copied_bone->px, bone->px) << "time " << t;
+        }
+        FreeEntity(copy);
+    }
 }
 
 TEST_F(WorldUpdateTest, CollisionPassRunsBeforeTheAnimationStep) {

@@ -207,6 +207,57 @@ TEST_F(BoneAnimationTest, VerticesFollowTheirWeightedBones) {
     EXPECT_FLOAT_EQ(copy->vert_coords[9], 6);
 }
 
+TEST_F(BoneAnimationTest, UpToFourWeightedBonesDeformOneVertex) {
+    // Four bones whose skinning matrices are general affine maps with every
+    // element different, so a slot, weight or element read in the wrong
+    // place shows in the result.
+    for (int k = 0; k < 4; ++k) {
+        TBone* bone = AddBone(mesh, 0, 0, 0);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r)
+                bone->tform_mat.grid[c][r] = (k + 1) * 0.5f + c * 0.25f - r * 0.125f;
+        bone->tform_mat.grid[0][0] += 1;
+        bone->tform_mat.grid[3][3] = 1;
+    }
+    TSurface* copy = AddSkinnedSurface({1, 2, 3});
+    TSurface* base = mesh->GetSurface(1);
+    const float v[3] = {base->vert_coords[0], base->vert_coords[1], base->vert_coords[2]};
+    // M . v with the elements in column-major order.
+    auto transformed = [&](int bone_no, int axis) {
+        const TMatrix& m = mesh->bones[bone_no - 1]->tform_mat;
+        return m.grid[0][axis] * v[0] + m.grid[1][axis] * v[1] + m.grid[2][axis] * v[2] +
+               m.grid[3][axis];
+    };
+
+    struct Case {
+        int bones[4];
+        float weights[4];
+        int used;  // slots summed: the sum stops at the first empty bone number
+    } cases[] = {
+        {{1, 2, 3, 4}, {0.4f, 0.3f, 0.2f, 0.1f}, 4},
+        {{4, 3, 2, 1}, {0.4f, 0.3f, 0.2f, 0.1f}, 4},
+        {{2, 2, 2, 2}, {0.5f, 0.5f, 0.5f, 0.5f}, 4},  // weights are not normalised
+        {{1, 2, 3, 0}, {0.4f, 0.3f, 0.2f, 0.1f}, 3},
+        {{3, 1, 0, 4}, {0.4f, 0.3f, 0.2f, 0.1f}, 2},
+        {{4, 0, 3, 2}, {0.4f, 0.3f, 0.2f, 0.1f}, 1},
+        {{0, 2, 3, 4}, {0.4f, 0.3f, 0.2f, 0.1f}, 0},  // untouched
+    };
+    for (const Case& c : cases) {
+        SetBones(copy, 0, {{c.bones[0], c.weights[0]}, {c.bones[1], c.weights[1]},
+                           {c.bones[2], c.weights[2]}, {c.bones[3], c.weights[3]}});
+        copy->vert_coords[0] = copy->vert_coords[1] = copy->vert_coords[2] = -99;
+        TAnimation::VertexDeform(mesh);
+        for (int axis = 0; axis < 3; ++axis) {
+            float want = c.used == 0 ? -99 : 0;
+            for (int slot = 0; slot < c.used; ++slot)
+                want += c.weights[slot] * transformed(c.bones[slot], axis);
+            EXPECT_NEAR(copy->vert_coords[axis], want, 1e-4)
+                << "bones " << c.bones[0] << c.bones[1] << c.bones[2] << c.bones[3] << " axis "
+                << axis;
+        }
+    }
+}
+
 TEST_F(BoneAnimationTest, TransitionsBlendFromTheLastSampledPose) {
     TBone* bone = AddBone(mesh, 0, 0, 0);
     PositionKey(bone, 0, 1, 0, 0);

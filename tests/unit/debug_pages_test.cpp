@@ -190,6 +190,62 @@ TEST_F(DebugPagesTest, SphereSitsOnTheBoxCentreScaledByTheLargestGlobalScale) {
     EXPECT_EQ(sphere->hide, 1);
 }
 
+TEST_F(DebugPagesTest, SpheresUnderNonUniformlyScaledParents) {
+    // The entity's bounding sphere and the debug view's sphere follow one
+    // rule: the box centre carried to the world, and the cull radius times
+    // the largest (by sign) of the three global scales, as a magnitude.
+    struct Case {
+        const char* what;
+        float parent_pos[3], parent_scale[3], child_pos[3], child_scale[3];
+        float box_min[3], box_max[3], cull;
+        float centre[3], radius;
+    } cases[] = {
+        {"every axis its own scale", {10, 20, 30}, {2, 3, 4}, {1, 1, 1}, {1, 1, 1},
+         {0, 2, -6}, {2, 4, -2}, 1, {14, 32, 18}, 4},
+        {"the global scale decides, not the local", {0, 0, 0}, {1, 4, 1}, {0, 0, 0}, {3, 1, 1},
+         {0, 0, 0}, {2, 2, 2}, 2, {3, 4, 1}, 8},
+        {"compared with their signs", {0, 0, 0}, {-2, 1, 1}, {0, 0, 0}, {3, 1, 0.5f},
+         {0, 0, 0}, {2, 4, 6}, 1, {-6, 2, 1.5f}, 1},
+        {"a tie takes x", {0, 0, 0}, {3, 1, -5}, {0, 0, 0}, {1, 3, 1},
+         {0, 0, 0}, {2, 2, 2}, 1, {3, 3, -5}, 3},
+        {"all negative: the one nearest zero", {0, 0, 0}, {-1, -2, -4}, {0, 0, 0}, {1, 1, 1},
+         {0, 0, 0}, {2, 2, 2}, 3, {-1, -2, -4}, 3},
+        {"z largest after a negative y", {1, 1, 1}, {1, -8, 2}, {0, 0, 0}, {1, 1, 1.5f},
+         {0, 0, 0}, {2, 2, 2}, 0.5f, {2, -7, 4}, 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPivot* parent = TPivot::CreatePivot(nullptr);
+        parent->PositionEntity(c.parent_pos[0], c.parent_pos[1], c.parent_pos[2], 0);
+        parent->ScaleEntity(c.parent_scale[0], c.parent_scale[1], c.parent_scale[2], 0);
+        TMesh* mesh = TMesh::CreateMesh(parent);
+        mesh->PositionEntity(c.child_pos[0], c.child_pos[1], c.child_pos[2], 0);
+        mesh->ScaleEntity(c.child_scale[0], c.child_scale[1], c.child_scale[2], 0);
+        mesh->MeshCullRadius(c.cull);
+        mesh->min_x = c.box_min[0], mesh->min_y = c.box_min[1], mesh->min_z = c.box_min[2];
+        mesh->max_x = c.box_max[0], mesh->max_y = c.box_max[1], mesh->max_z = c.box_max[2];
+
+        float x, y, z, r;
+        mesh->BoundingSphereNew(x, y, z, r);
+        EXPECT_NEAR(x, c.centre[0], 1e-5);
+        EXPECT_NEAR(y, c.centre[1], 1e-5);
+        EXPECT_NEAR(z, c.centre[2], 1e-5);
+        EXPECT_NEAR(r, c.radius, 1e-5);
+
+        TDebug::UpdateBoundingSphere(mesh);
+        TMesh* sphere = TDebug::debug_sphere;
+        EXPECT_NEAR(sphere->EntityX(1), c.centre[0], 1e-5);
+        EXPECT_NEAR(sphere->EntityY(1), c.centre[1], 1e-5);
+        EXPECT_NEAR(sphere->EntityZ(1), c.centre[2], 1e-5);
+        for (int glob : {0, 1}) {
+            EXPECT_NEAR(sphere->EntityScaleX(glob), c.radius, 1e-5);
+            EXPECT_NEAR(sphere->EntityScaleY(glob), c.radius, 1e-5);
+            EXPECT_NEAR(sphere->EntityScaleZ(glob), c.radius, 1e-5);
+        }
+        parent->FreeEntity();
+    }
+}
+
 TEST_F(DebugPagesTest, HighlightCopiesTheSurfaceInWorldCoordinatesEveryCall) {
     TPivot* parent = TPivot::CreatePivot(nullptr);
     parent->PositionEntity(0, 0, 10, 0);

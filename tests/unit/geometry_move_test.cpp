@@ -361,6 +361,59 @@ TEST(GeometryMove, ClosedRoomHoldsItsMover) {
     c_tree_free(room);
 }
 
+// A point mover never leaves a closed room, however the room is turned,
+// scaled and placed: its slides along the creases of two walls meet the third
+// wall exactly on the diagonal its two triangles share.
+TEST(GeometryMove, PointMoversStayInTurnedRooms) {
+    TriangleTree* room = tree_of(box_triangles({-1, -1, -1}, {1, 1, 1}, true));
+    auto turned = [](float pitch, float yaw, Vec3 scale, Vec3 position) {
+        const float p = pitch * 3.14159265f / 180, y = yaw * 3.14159265f / 180;
+        Basis rx{{1, 0, 0}, {0, std::cos(p), std::sin(p)}, {0, -std::sin(p), std::cos(p)}};
+        Basis ry{{std::cos(y), 0, -std::sin(y)}, {0, 1, 0}, {std::sin(y), 0, std::cos(y)}};
+        Basis s{{scale.x, 0, 0}, {0, scale.y, 0}, {0, 0, scale.z}};
+        Basis rs = *basis_mul(rx, s);
+        return Frame{*basis_mul(ry, rs), position};
+    };
+    struct Room {
+        const char* name;
+        Frame frame;
+        float size;  // the smallest half extent, in world units
+    };
+    const Room rooms[] = {
+        {"pitch 21 yaw 33, scale 10", turned(21, 33, {10, 10, 10}, {0, 0, 0}), 10},
+        {"yaw 10, scale 10", turned(0, 10, {10, 10, 10}, {0, 0, 0}), 10},
+        {"pitch -47 yaw 160, scale 3 7 0.5, away from the origin", turned(-47, 160, {3, 7, 0.5f}, {120, -35, 60}), 0.5f},
+        {"pitch 5 yaw -72, scale 250", turned(5, -72, {250, 250, 250}, {-1000, 400, 0}), 250},
+    };
+    for (const Room& r : rooms) {
+        const Frame* to_room = frame_inverse(r.frame);
+        ASSERT_TRUE(to_room);
+        const Frame inverse = *to_room;
+        for (int32_t response : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << r.name << ", response " << response);
+            std::mt19937 rng(811);
+            auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+            Vec3 pos = r.frame.position;
+            int escapes = 0;
+            for (int n = 0; n < 10000; ++n) {
+                float reach = r.size * (n % 10 == 0 ? 40 : n % 3 == 0 ? 4 : 0.6f);
+                Vec3 to{pos.x + uni(-reach, reach), pos.y + uni(-reach, reach), pos.z + uni(-reach, reach)};
+                Outcome out = move(pos, to, {0, 0, 0}, {{r.frame, kMethodPolygon, room}}, response);
+                Vec3 local = frame_apply(inverse, out.position);
+                float outside = std::fmax(std::fabs(local.x), std::fmax(std::fabs(local.y), std::fabs(local.z)));
+                if (outside > 1 + 1e-4f) {
+                    ++escapes;  // start the next move from the centre again
+                    pos = r.frame.position;
+                } else {
+                    pos = out.position;
+                }
+            }
+            EXPECT_EQ(escapes, 0);
+        }
+    }
+    c_tree_free(room);
+}
+
 TEST(GeometryMove, HorizontalSlideNeverExceedsWhatIsLeft) {
     TriangleTree* room = tree_of(box_triangles({-5, -5, -5}, {5, 5, 5}, true));
     std::mt19937 rng(77);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "collision/geometry/geometry.h"
+#include "collision/geometry/temporaries.h"
 #include "tests/unit/geometry_oracle.h"
 
 namespace {
@@ -216,6 +217,37 @@ TEST(GeometrySweep, BoxFirstContactLaw) {
         if (HasFailure()) return;
     }
     EXPECT_GT(hits, 300);
+}
+
+// Rays aimed exactly at a point of a box's edge, or at a corner, from a side
+// every face there faces, hit the box: none slips between two faces.
+TEST(GeometrySweep, RaysAtBoxEdgesAndCornersAlwaysHit) {
+    Law law;
+    int misses = 0;
+    const int rays = 20000;
+    for (int n = 0; n < rays; ++n) {
+        Vec3 centre = law.point(n % 2 ? 500 : 5), half{law.uniform(0.1f, 5), law.uniform(0.1f, 5), law.uniform(0.1f, 5)};
+        Bounds box{vec_sub(centre, half), vec_add(centre, half)};
+        // Each axis at min or max (a corner), then one of them freed along
+        // the edge for four rays in five.
+        float target[3], out[3];
+        const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+        for (int a = 0; a < 3; ++a) {
+            bool up = law.uniform(0, 1) < 0.5f;
+            target[a] = up ? hi[a] : lo[a];
+            out[a] = (up ? 1 : -1) * law.uniform(0.5f, 1.5f);
+        }
+        if (n % 5) {
+            int along = n % 3;
+            target[along] = lo[along] + (hi[along] - lo[along]) * law.uniform(0.01f, 0.99f);
+            out[along] = 0;
+        }
+        Vec3 aim{target[0], target[1], target[2]};
+        Vec3 o = vec_add_scaled(aim, vec_normalise({out[0], out[1], out[2]}), law.uniform(0.5f, 30));
+        SweepHit hit;
+        if (!sweep_box(hit, seg(o, vec_scale(vec_sub(aim, o), 2)), 0, box) || hit.time > 0.5f + 1e-4f) ++misses;
+    }
+    EXPECT_EQ(misses, 0) << "of " << rays << " rays";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 
@@ -360,6 +361,110 @@ TEST(GeometryTree, ContactsSlightlyBeforeTheStartAreKept) {
         EXPECT_EQ(walked.triangle, 0);
     }
     c_tree_free(tree);
+}
+
+// A closed, outward-facing ball of `rings` x `segments` corners (and two
+// poles), each corner at its own random distance from the centre, every
+// quad split along a random diagonal. Corners are shared by index.
+struct ClosedMesh {
+    std::vector<Vec3> vertices;
+    std::vector<int32_t> corners;  // three per triangle
+};
+
+ClosedMesh lumpy_ball(Rng& rng, int rings, int segments) {
+    ClosedMesh m;
+    auto add = [&](float polar, float azimuth) {
+        float r = rng.uniform(0.75f, 1.25f);
+        m.vertices.push_back({r * std::sin(polar) * std::cos(azimuth), r * std::cos(polar),
+                              r * std::sin(polar) * std::sin(azimuth)});
+    };
+    add(0, 0);
+    for (int i = 1; i < rings; ++i)
+        for (int j = 0; j < segments; ++j)
+            add(3.14159265f * float(i) / float(rings), 6.2831853f * float(j) / float(segments));
+    add(3.14159265f, 0);
+    const int32_t south = int32_t(m.vertices.size() - 1);
+    auto at = [&](int ring, int j) { return int32_t(1 + (ring - 1) * segments + (j % segments)); };
+    // Corners in the order that makes (c1 - c0) x (c2 - c0) point outwards.
+    auto tri = [&](int32_t a, int32_t b, int32_t c) { m.corners.insert(m.corners.end(), {a, b, c}); };
+    for (int j = 0; j < segments; ++j) {
+        tri(0, at(1, j + 1), at(1, j));
+        tri(south, at(rings - 1, j), at(rings - 1, j + 1));
+        for (int i = 1; i + 1 < rings; ++i) {
+            int32_t a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+            if (rng.uniform(0, 1) < 0.5f) {
+                tri(a, b, c);
+                tri(a, c, d);
+            } else {
+                tri(a, b, d);
+                tri(b, c, d);
+            }
+        }
+    }
+    return m;
+}
+
+// Rays aimed exactly at a point of an edge that two triangles share, or at a
+// corner that several share, from a side every one of those triangles faces,
+// hit the mesh: no ray slips between neighbouring triangles, wherever the
+// mesh is turned, scaled and placed.
+TEST(GeometryTree, RaysAtSharedEdgesAndCornersAlwaysHit) {
+    Rng rng(1515);
+    int rays = 0, misses = 0;
+    for (int mesh = 0; mesh < 24; ++mesh) {
+        ClosedMesh m = lumpy_ball(rng, 6 + mesh % 5, 8 + mesh % 7);
+        MeshList* list = c_mesh_list_new();
+        c_mesh_list_append(list, int32_t(m.corners.size() / 3), int32_t(m.vertices.size()), m.corners.data(),
+                           &m.vertices[0].x, 1);
+        TriangleTree* tree = c_tree_build(list);
+        c_mesh_list_free(list);
+        Frame frame{random_basis(rng), rng.point(mesh < 12 ? 5 : 500)};
+        std::vector<Vec3> placed;
+        for (const Vec3& v : m.vertices) placed.push_back(frame_apply(frame, v));
+        auto corner = [&](size_t t, int k) { return placed[size_t(m.corners[t * 3 + size_t(k)])]; };
+        std::vector<Vec3> normals;
+        for (size_t t = 0; t < m.corners.size() / 3; ++t)
+            normals.push_back(vec_normalise(vec_cross(vec_sub(corner(t, 1), corner(t, 0)),
+                                                      vec_sub(corner(t, 2), corner(t, 0)))));
+
+        // Every triangle around the point faces the ray: shoot from outside
+        // along a direction near the reverse of their mean normal.
+        auto shoot = [&](Vec3 target, const std::vector<size_t>& around) {
+            Vec3 mean{0, 0, 0};
+            for (size_t t : around) mean = vec_add(mean, normals[t]);
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                Vec3 d = vec_add(vec_normalise(vec_neg(mean)), vec_scale(rng.point(1), attempt < 4 ? 0.5f : 0.1f));
+                bool faced = true;
+                for (size_t t : around) faced = faced && vec_dot(normals[t], vec_normalise(d)) < -0.05;
+                if (!faced) continue;
+                Vec3 origin = vec_add_scaled(target, vec_normalise(d), -rng.uniform(0.5f, 30));
+                Segment s{origin, vec_scale(vec_sub(target, origin), 2)};
+                SweepHit hit;
+                ++rays;
+                if (!tree_sweep(tree, s, 0, frame, hit) || hit.time > 0.5f + 1e-4f) ++misses;
+                return;
+            }
+        };
+        std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> edges;
+        std::vector<std::vector<size_t>> fans(m.vertices.size());
+        for (size_t t = 0; t < m.corners.size() / 3; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                int32_t a = m.corners[t * 3 + size_t(k)], b = m.corners[t * 3 + size_t((k + 1) % 3)];
+                edges[{std::min(a, b), std::max(a, b)}].push_back(t);
+                fans[size_t(a)].push_back(t);
+            }
+        }
+        for (const auto& [ends, pair] : edges) {
+            ASSERT_EQ(pair.size(), 2u);  // closed
+            Vec3 a = placed[size_t(ends.first)], b = placed[size_t(ends.second)];
+            for (float along : {0.5f, rng.uniform(0.01f, 0.99f), rng.uniform(0.01f, 0.99f)})
+                shoot(vec_add_scaled(a, vec_sub(b, a), along), pair);
+        }
+        for (size_t v = 0; v < placed.size(); ++v) shoot(placed[v], fans[v]);
+        c_tree_free(tree);
+    }
+    EXPECT_GT(rays, 15000);
+    EXPECT_EQ(misses, 0) << "of " << rays << " rays";
 }
 
 }  // namespace

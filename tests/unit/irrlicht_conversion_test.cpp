@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -254,28 +255,54 @@ TEST_F(IrrlichtConversion, FrameCountZeroAndNullMeshGiveNoList) {
     EXPECT_EQ(IrrlichtMeshLoader::loadedMeshes->count("no-such-model.md2"), 0u);
 }
 
-TEST_F(IrrlichtConversion, ArchiveTextureIsWrittenAsPngUnderItsBaseName) {
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(IrrlichtConversion, ArchiveTextureIsCopiedAsItsOwnBytesOnePathPerEntry) {
     SampleMedia media({"map-20kdm2.pk3"});
     ASSERT_TRUE(media.ok());
+    irr::io::IFileSystem* files = IrrlichtMeshLoader::loaderDevice->getFileSystem();
     IrrlichtMeshLoader::AddZipFileArchive(media.Path("map-20kdm2.pk3"));
     irr::video::IVideoDriver* driver = IrrlichtMeshLoader::loaderDevice->getVideoDriver();
     Ref<IrrlichtMeshFrameList> list = new IrrlichtMeshFrameList;
 
     // Found in the archive by its bare name; the null driver's texture gives
-    // no pixels, so the image is read again through the file system.
+    // no pixels, but the entry's own bytes are there to hand over.
     irr::video::ITexture* wall = driver->getTexture("textures/e7/e7brickfloor01.jpg");
     ASSERT_TRUE(wall);
     EXPECT_EQ(wall->lock(), nullptr);
+    const irr::io::IFileList* entries = files->getFileArchive(0)->getFileList();
+    const irr::s32 entry = entries->findFile("e7brickfloor01.jpg");
+    ASSERT_GE(entry, 0);
+
     const std::string written = list->CreateFileFromTexture(wall);
-    EXPECT_EQ(written, TemporaryImageFolder::Path() + "/e7brickfloor01.png");
-    std::ifstream file(written, std::ios::binary);
-    char magic[4] = {};
-    file.read(magic, 4);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    file.close();
+    const std::string dir = TemporaryImageFolder::Path();
+    ASSERT_EQ(written.compare(0, dir.size() + 1, dir + "/"), 0) << written;
+    EXPECT_EQ(written.substr(written.size() - 19), "-e7brickfloor01.jpg");
+    const std::string bytes = FileBytes(written);
+    EXPECT_EQ(bytes.size(), entries->getFileSize(static_cast<irr::u32>(entry)));
+    EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");  // still the archive's JPEG
     TemporaryImageFolder::RemoveImage(written);
     TemporaryImageFolder::Release();
     EXPECT_FALSE(std::filesystem::exists(written));
+    // The same entry copied again lands on the same path, so the engine's
+    // texture list, which shares by path, finds what it loaded from it.
+    EXPECT_EQ(list->CreateFileFromTexture(wall), written);
+    TemporaryImageFolder::RemoveImage(written);
+
+    // Another archive with an entry of the same name is another image.
+    files->removeFileArchive(media.Path("map-20kdm2.pk3").c_str());
+    const std::string other = media.Path("other");
+    std::filesystem::create_directory(other);
+    { std::ofstream(other + "/e7brickfloor01.jpg", std::ios::binary) << "\xFF\xD8\xFF other bytes"; }
+    ASSERT_TRUE(files->addFileArchive(other.c_str(), true, true, irr::io::EFAT_FOLDER));
+    const std::string elsewhere = list->CreateFileFromTexture(wall);
+    EXPECT_NE(elsewhere, written);
+    EXPECT_EQ(FileBytes(elsewhere), "\xFF\xD8\xFF other bytes");
+    TemporaryImageFolder::RemoveImage(elsewhere);
+    files->removeFileArchive(other.c_str());
 
     // A texture that is no file at all (a lightmap) gives no image.
     irr::video::IImage* pixels = driver->createImage(irr::video::ECF_R8G8B8, irr::core::dimension2d<irr::u32>(4, 4));
@@ -284,6 +311,54 @@ TEST_F(IrrlichtConversion, ArchiveTextureIsWrittenAsPngUnderItsBaseName) {
     ASSERT_TRUE(lightmap);
     EXPECT_EQ(list->CreateFileFromTexture(lightmap), "");
     TemporaryImageFolder::Release();
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// A 2 x 2 uncompressed true-colour TGA, a format Irrlicht reads and the
+// engine does not.
+std::string SmallTga() {
+    std::string tga(18, '\0');
+    tga[2] = 2;    // uncompressed true colour
+    tga[12] = 2;   // width
+    tga[14] = 2;   // height
+    tga[16] = 24;  // bits per pixel
+    for (int i = 0; i < 4; ++i) tga += std::string("\x10\x80\xF0", 3);
+    return tga;
+}
+
+TEST_F(IrrlichtConversion, IrrlichtDecodesOnlyTexturesTheEngineCannot) {
+    SampleMedia media({"map-20kdm2.pk3"});
+    ASSERT_TRUE(media.ok());
+    irr::io::IFileSystem* files = IrrlichtMeshLoader::loaderDevice->getFileSystem();
+    irr::video::IVideoDriver* driver = IrrlichtMeshLoader::loaderDevice->getVideoDriver();
+    IrrlichtMeshLoader::AddZipFileArchive(media.Path("map-20kdm2.pk3"));
+    const std::string pack = media.Path("pack");
+    std::filesystem::create_directory(pack);
+    { std::ofstream(pack + "/stone.tga", std::ios::binary) << SmallTga(); }
+    ASSERT_TRUE(files->addFileArchive(pack.c_str(), true, true, irr::io::EFAT_FOLDER));
+
+    // A JPEG is left to the engine: Irrlicht's device sees a 1 x 1 stand-in.
+    irr::video::IImage* jpeg = driver->createImageFromFile("e7brickfloor01.jpg");
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->getDimension(), (irr::core::dimension2d<irr::u32>(1, 1)));
+    jpeg->drop();
+    // A TGA is decoded by Irrlicht, and handed over as a PNG of its pixels,
+    // on one path for every load of the entry.
+    irr::video::IImage* tga = driver->createImageFromFile("stone.tga");
+    ASSERT_TRUE(tga);
+    EXPECT_EQ(tga->getDimension(), (irr::core::dimension2d<irr::u32>(2, 2)));
+    EXPECT_EQ(tga->getPixel(1, 1), irr::video::SColor(255, 0xF0, 0x80, 0x10));
+    tga->drop();
+    irr::video::ITexture* stone = driver->getTexture("stone.tga");
+    ASSERT_TRUE(stone);
+    Ref<IrrlichtMeshFrameList> list = new IrrlichtMeshFrameList;
+    const std::string written = list->CreateFileFromTexture(stone);
+    EXPECT_EQ(written.substr(written.size() > 10 ? written.size() - 10 : 0), "-stone.png");
+    EXPECT_EQ(FileBytes(written).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(list->CreateFileFromTexture(stone), written);
+    TemporaryImageFolder::RemoveImage(written);
+    TemporaryImageFolder::Release();
+    files->removeFileArchive(pack.c_str());
 }
 
 TEST_F(IrrlichtConversion, SydneyLoadedTwiceGivesSeparateListsThatPlay) {

@@ -95,6 +95,41 @@ TEST(Pixmap, ResampleIsBilinear) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(left->PixelPtr(x, 3)[0], 10);
 }
 
+TEST(Pixmap, HalvingTakesEachBlockAtItsPlace) {
+    // Mipmap levels halve each side (or keep a side of 1); the bilinear
+    // sample then falls midway between pixels, so every channel of every
+    // output pixel is the mean of the source pixels it covers, rounded half
+    // up (a mean that truncated would drift darker level by level).
+    auto value = [](int x, int y, int c) { return (x * 37 + y * 101 + c * 13) % 256; };
+    const struct {
+        int w, h, to_w, to_h;
+    } shapes[] = {{8, 4, 4, 2}, {8, 1, 4, 1}, {1, 8, 1, 4}, {8, 2, 4, 1}, {2, 8, 1, 4}};
+    for (int format : {PF_RGB888, PF_RGBA8888}) {
+        for (const auto& shape : shapes) {
+            Ref<TPixmap> p = TPixmap::Create(shape.w, shape.h, format);
+            const int bpp = p->BytesPerPixel();
+            for (int y = 0; y < shape.h; ++y)
+                for (int x = 0; x < shape.w; ++x)
+                    for (int c = 0; c < bpp; ++c) p->PixelPtr(x, y)[c] = static_cast<unsigned char>(value(x, y, c));
+            Ref<TPixmap> half = ResamplePixmap(*p, shape.to_w, shape.to_h);
+            ASSERT_TRUE(half);
+            const int sx = shape.w / shape.to_w, sy = shape.h / shape.to_h;
+            for (int y = 0; y < shape.to_h; ++y) {
+                for (int x = 0; x < shape.to_w; ++x) {
+                    for (int c = 0; c < bpp; ++c) {
+                        int sum = 0;
+                        for (int j = 0; j < sy; ++j)
+                            for (int i = 0; i < sx; ++i) sum += value(x * sx + i, y * sy + j, c);
+                        const int n = sx * sy;
+                        ASSERT_EQ(half->PixelPtr(x, y)[c], (sum + n / 2) / n)
+                            << shape.w << "x" << shape.h << " at " << x << "," << y << " channel " << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Pixmap, ColourKeyHidesTheKeyAndTakesTheNeighbourColour) {
     // A black pixel between red (200, 0, 0) and blue (0, 0, 100); a black
     // corner whose only non-black neighbours are those two and the top row.

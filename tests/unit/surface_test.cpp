@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,13 @@ TEST(Surface, FaceNormalIsUnnormalisedAndInUserCoordinates) {
     s->VertexCoords(1, 3, 0, 0);
     s->VertexCoords(2, 0, 2, 0);
     EXPECT_EQ(s->TriangleNZ(0), 6);
+    // Every component: D = Q - P = (1, 2, 3), E = R - Q = (3, -3, -1), D x E.
+    s->VertexCoords(0, 0, 0, 0);
+    s->VertexCoords(1, 1, 2, 3);
+    s->VertexCoords(2, 4, -1, 2);
+    EXPECT_EQ(s->TriangleNX(0), 7);
+    EXPECT_EQ(s->TriangleNY(0), 10);
+    EXPECT_EQ(s->TriangleNZ(0), -9);
 }
 
 // 16-bit corners: anything outside 0..65535 would be stored wrapped.
@@ -200,6 +208,10 @@ TEST(Surface, IndicesOutsideTheSurfaceReadAndWriteNothing) {
     EXPECT_EQ(s->reset_vbo, 0);
     for (auto [tri, corner] : {std::pair{-1, 0}, {1, 0}, {0, 3}, {0, -1}})
         EXPECT_EQ(s->TriangleVertex(tri, corner), 0);
+    // Entries the array holds past the count are not triangles.
+    if (s->tris.size() < 6) s->tris.resize(6);
+    std::fill(s->tris.begin() + 3, s->tris.end(), 1);
+    EXPECT_EQ(s->TriangleVertex(1, 0), 0);
 
     // An animated copy holds positions only: its other arrays are empty.
     Ref<TSurface> anim = new TSurface;

@@ -1,0 +1,97 @@
+#include "bench/import/import_runs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace bench {
+
+const std::vector<ImportModel> kImportModels = {
+    {"level", "20kdm2.bsp", "map-20kdm2.pk3", {"map-20kdm2.pk3"}},
+    {"sydney.md2", "sydney.md2", nullptr, {"sydney.md2"}},
+    {"ninja.b3d", "ninja.b3d", nullptr, {"ninja.b3d", "nskinbl.jpg"}},
+    {"earth.x", "earth.x", nullptr, {"earth.x", "earth.jpg"}},
+    {"room.3ds", "room.3ds", nullptr, {"room.3ds"}},
+};
+
+namespace {
+
+[[noreturn]] void Usage(const char* program) {
+    std::fprintf(stderr, "usage: %s --model ROW [--again N]; rows:", program);
+    for (const ImportModel& m : kImportModels) std::fprintf(stderr, " %s", m.row);
+    std::fprintf(stderr, "\n");
+    std::exit(2);
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
+ImportOptions ParseImportOptions(int argc, char** argv) {
+    ImportOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const bool has_value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--model") == 0 && has_value) {
+            const char* row = argv[++i];
+            for (const ImportModel& m : kImportModels)
+                if (std::strcmp(m.row, row) == 0) options.model = &m;
+            if (!options.model) Usage(argv[0]);
+        } else if (std::strcmp(argv[i], "--again") == 0 && has_value) {
+            options.again = std::atoi(argv[++i]);
+            if (options.again < 1) Usage(argv[0]);
+        } else {
+            Usage(argv[0]);
+        }
+    }
+    if (!options.model) Usage(argv[0]);
+    return options;
+}
+
+ImportFiles UnpackImportMedia(const ImportModel& model, MediaDir& media) {
+    ImportFiles files;
+    for (const char* name : model.media) media.Get(name);
+    if (model.archive) {
+        files.archive = media.Get(model.archive);
+        files.file = model.file;  // found in the archive by its bare name
+    } else {
+        files.file = media.Get(model.file);
+    }
+    return files;
+}
+
+void TimeImport(const char* program, const ImportOptions& options, const std::function<void()>& load,
+                const std::function<void()>& forget) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start = Clock::now();
+    load();
+    const double first = Milliseconds(Clock::now() - start);
+    std::vector<double> again;
+    for (int i = 0; i < options.again; ++i) {
+        forget();
+        start = Clock::now();
+        load();
+        again.push_back(Milliseconds(Clock::now() - start));
+    }
+    std::sort(again.begin(), again.end());
+    const size_t n = again.size();
+    const double median = n % 2 ? again[n / 2] : (again[n / 2 - 1] + again[n / 2]) / 2;
+    std::printf("%s %s first_ms %.3f again_ms %.3f loads %zu\n", program, options.model->row, first, median,
+                n + 1);
+}
+
+int RunImportProgram(const char* program, const std::function<void()>& body) {
+    try {
+        body();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return 1;
+    }
+}
+
+}  // namespace bench
