@@ -51,19 +51,20 @@ const std::array<std::uint16_t, 36> kCubeTriangles = {
 };
 
 Placement ManyCubePlacement(int index, int count) {
-    // A cube-shaped block of cubes, its near face 60 units away, spacing 3
-    // or less, so that at 90 degrees across and up the block fits the view
-    // at its near face.
+    // A cube-shaped block of cubes, spacing 3 (2.4 past 28 a side), its near
+    // face 60 units away or as far as it takes to fit the view of a 4:3
+    // window at zoom 1 (its view is 0.75 as high as deep) with a margin.
     int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
-    const float spacing = side > 1 ? std::min(3.0f, 108.0f / static_cast<float>(side - 1)) : 3.0f;
+    const float spacing = side > 28 ? 2.4f : 3.0f;
     int ix = index % side;
     int iy = (index / side) % side;
     int iz = index / (side * side);
     float half = (side - 1) * spacing * 0.5f;
+    const float near_face = std::max(60.0f, (half + 2) / 0.7f);
     Placement p;
     p.x = ix * spacing - half;
     p.y = iy * spacing - half;
-    p.z = 60.0f + iz * spacing;
+    p.z = near_face + iz * spacing;
     p.pitch = static_cast<float>((index * 37) % 360);
     p.yaw = static_cast<float>((index * 53) % 360);
     p.roll = 0.0f;
