@@ -209,7 +209,14 @@ void SetTextureUnit(DrawState& gl, int j, const UnitTexture& unit, const TSurfac
         gl.CoordPointer(j, DrawState::Source{0, set0 ? s.vert_tex_coords0.data()
                                                      : s.vert_tex_coords1.data()});
     DrawState::TextureMatrix m;
-    m.identity = false;
+    // A texture that is not moved, turned or scaled keeps the identity, which
+    // OpenGL then skips at every vertex.
+    const bool scaled = (t.u_scale != 0 || t.v_scale != 0) && (t.u_scale != 1 || t.v_scale != 1);
+    m.identity = t.u_pos == 0 && t.v_pos == 0 && t.angle == 0 && !scaled && !sphere && !cube;
+    if (m.identity) {
+        gl.SetTextureMatrix(j, m);
+        return;
+    }
     m.u_pos = t.u_pos;
     m.v_pos = t.v_pos;
     m.angle = t.angle;

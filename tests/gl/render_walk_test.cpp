@@ -25,20 +25,7 @@
 
 namespace {
 
-class RenderWalkTest : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        saved_vbo = TGlobal::use_vbo;
-        cam = TCamera::CreateCamera(nullptr);
-    }
-    void TearDown() override {
-        TGlobal::use_vbo = saved_vbo;
-        TEntity::FreeEntities(*TEntity::entity_list);
-    }
-    TCamera* cam = nullptr;
-    int saved_vbo = 0;
-};
+class RenderWalkTest : public SceneTest {};
 
 // A surface whose vertex colours drive the material (fx 2) leaves its last
 // vertex colour in the material; the next surface, of an equal colour, must
