@@ -1,9 +1,13 @@
 #include "platform/stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <memory>
+#include <new>
 
 const unsigned char* TStream::Take(std::size_t n) {
     if (pos_ > bytes_.size() || bytes_.size() - pos_ < n) {
@@ -60,23 +64,62 @@ void TStream::Close() {
     pos_ = 0;
 }
 
-Ref<TStream> OpenBinaryStream(const std::string& url, int readable, int writeable) {
+namespace {
+
+Ref<TStream> Refuse(std::string* why, const char* reason) {
+    if (why) *why = reason;
+    return nullptr;
+}
+
+// Closes the descriptor when the read ends however it ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+Ref<TStream> OpenBinaryStream(const std::string& url, int readable, int writeable, std::string* why) {
     static const std::string prefix = "littleendian::";
     std::string path = url.rfind(prefix, 0) == 0 ? url.substr(prefix.size()) : url;
-    if (path.empty() || (!readable && !writeable)) return nullptr;
-    // "r+b" only to learn whether the file may be written; the bytes are read here.
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), writeable ? "r+b" : "rb"));
-    if (!f) return nullptr;
+    if (path.empty()) return Refuse(why, "no file name");
+    if (!readable && !writeable) return Refuse(why, "neither readable nor writeable asked for");
+    // Non-blocking, so that opening a FIFO nobody writes returns at once; the
+    // descriptor's own status then decides, whatever the path names by now.
+    // Writing is only asked for to learn whether the file may be written.
+    FileDescriptor fd(::open(path.c_str(), (writeable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return Refuse(why, errno == EISDIR ? "not a regular file" : "cannot be opened");
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return Refuse(why, "cannot be opened");
+    if (!S_ISREG(st.st_mode)) return Refuse(why, "not a regular file");
+    if (st.st_size > kMaxStreamBytes) return Refuse(why, "larger than any model file (512 MiB)");
+
     std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    for (;;) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-        bytes.insert(bytes.end(), buffer, buffer + n);
-        if (n < sizeof buffer) break;
+    try {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        return Refuse(why, "out of memory for its bytes");
     }
-    if (std::ferror(f.get())) return nullptr;  // a directory, or a read that failed
+    // The file may shrink or grow while it is read: what is there up to the
+    // size measured is the stream.
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Refuse(why, "cannot be read");
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
     return MakeRef<TStream>(std::move(bytes));
 }

@@ -13,6 +13,10 @@
 #include <new>
 
 inline std::atomic<long> allocations{0};
+// While above 0, every allocation that may throw counts it down, and the one
+// that brings it to 0 throws std::bad_alloc: tests of work that must turn
+// memory running out into its own error fail each allocation in turn.
+inline long fail_allocation_countdown = 0;
 
 namespace allocation_counter {
 inline void* Allocate(std::size_t size, std::size_t alignment = 0) {
@@ -25,6 +29,7 @@ inline void* Allocate(std::size_t size, std::size_t alignment = 0) {
     return std::malloc(size);
 }
 inline void* AllocateOrThrow(std::size_t size, std::size_t alignment = 0) {
+    if (fail_allocation_countdown > 0 && --fail_allocation_countdown == 0) throw std::bad_alloc();
     if (void* p = Allocate(size, alignment)) return p;
     throw std::bad_alloc();
 }

@@ -1,8 +1,13 @@
 #include "engine/loaders/b3d_model.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/animation/bone_animation.h"
@@ -19,8 +24,34 @@
 
 namespace {
 
-constexpr const char* kTags[] = {"TEXS", "BRUS", "NODE", "ANIM", "MESH",
-                                 "VRTS", "TRIS", "BONE", "KEYS"};
+// A tag's four bytes as one little-endian number, so that telling whether
+// bytes begin a chunk is one load and a few compares.
+constexpr uint32_t TagCode(const char* t) {
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+}
+
+// The nine chunk tags the reader knows.
+bool IsTagCode(uint32_t code) {
+    switch (code) {
+        case TagCode("TEXS"): case TagCode("BRUS"): case TagCode("NODE"):
+        case TagCode("ANIM"): case TagCode("MESH"): case TagCode("VRTS"):
+        case TagCode("TRIS"): case TagCode("BONE"): case TagCode("KEYS"):
+            return true;
+        default:
+            return false;
+    }
+}
+
+uint32_t LoadCode(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Whether the stream's next four bytes begin a recognised chunk.
+bool AtTag(const TStream& s) {
+    const unsigned char* p = s.PeekBytes(4);
+    return p && IsTagCode(LoadCode(p));
+}
 constexpr int kMaxLevels = 100;
 // Limits that no real model comes near; they keep a few bytes of a broken
 // or hostile file from asking for gigabytes.
@@ -33,7 +64,11 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 class WorkingDirectoryGuard {
 public:
     WorkingDirectoryGuard() : saved_(WorkingDirectory()) {}
-    ~WorkingDirectoryGuard() { SetWorkingDirectory(saved_); }
+    // chdir itself: a destructor must not allocate, since it may run while
+    // memory has run out.
+    ~WorkingDirectoryGuard() {
+        if (!saved_.empty()) (void)::chdir(saved_.c_str());
+    }
     WorkingDirectoryGuard(const WorkingDirectoryGuard&) = delete;
     WorkingDirectoryGuard& operator=(const WorkingDirectoryGuard&) = delete;
 
@@ -72,6 +107,10 @@ public:
     B3DReader(const std::string& file, TEntity* parent) : file_(file), parent_(parent) {}
 
     TEntity* Read();
+    // Every entity of the file's top level in the order made, the root first.
+    std::vector<Ref<TEntity>> TopLevel() const;
+    // Takes everything the read made out of the engine's lists again.
+    void FreeAll();
 
 private:
     [[noreturn]] void Fail(const std::string& why) const {
@@ -83,10 +122,10 @@ private:
     }
     // True while the current chunk has records left: the next bytes do not
     // begin a recognised tag and the stream goes on.
-    bool MoreRecords() const {
-        TStream* s = in_.get();
-        return !s->Eof() && !TModel::NewTag(TModel::ReadTag(s));
-    }
+    bool MoreRecords() const { return !in_->Eof() && !AtTag(*in_); }
+    // Moves past bytes that begin no recognised tag, to the next place one
+    // begins or to the end: what skipping them one at a time comes to.
+    void SkipToTag();
     std::string NextTag() const { return TModel::ReadTag(in_.get()); }
     std::string ReadString() {
         TStream* s = in_.get();
@@ -101,6 +140,7 @@ private:
     void ReadNODE();
     void ReadMESH();
     void ReadVRTS();
+    void ReadTexCoordSet(int per_set);
     void ReadTRIS();
     void ReadANIM();
     void ReadBONE();
@@ -116,7 +156,6 @@ private:
     TBrush* BrushAt(int id) const {
         return id >= 0 && static_cast<size_t>(id) < brushes_.size() ? brushes_[id].get() : nullptr;
     }
-    void Cleanup();
 
     const std::string file_;
     TEntity* const parent_;
@@ -162,40 +201,50 @@ private:
 };
 
 TEntity* B3DReader::Read() {
-    in_ = OpenBinaryStream("littleendian::" + file_, 1, 0);
-    if (!in_) ThrowRuntimeException("File not found");
-
-    WorkingDirectoryGuard cwd;
-    const size_t slash = file_.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? "" : file_.substr(0, slash);
-    if (!folder.empty()) SetWorkingDirectory(folder);
-
-    tag_ = NextTag();
-    if (tag_ != "BB3D" || in_->Size() < 12) ThrowRuntimeException("Invalid b3d file");
-    in_->ReadInt();
-    in_->ReadInt();
-    const int version = in_->ReadInt();
-    if (version / 100 > 0) ThrowRuntimeException("Invalid b3d file version");
-
     try {
+        std::string why;
+        in_ = OpenBinaryStream("littleendian::" + file_, 1, 0, &why);
+        if (!in_ && why == "cannot be opened") ThrowRuntimeException("File not found");
+        if (!in_) ThrowRuntimeException("Cannot read b3d file '" + file_ + "': " + why);
+
+        WorkingDirectoryGuard cwd;
+        const size_t slash = file_.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? "" : file_.substr(0, slash);
+        if (!folder.empty()) SetWorkingDirectory(folder);
+
+        tag_ = NextTag();
+        if (tag_ != "BB3D" || in_->Size() < 12) ThrowRuntimeException("Invalid b3d file");
+        in_->ReadInt();
+        in_->ReadInt();
+        const int version = in_->ReadInt();
+        if (version / 100 > 0) ThrowRuntimeException("Invalid b3d file version");
+
         Walk();
         FlushWeights();
     } catch (...) {
-        Cleanup();
+        FreeAll();
         throw;
     }
     in_->Close();
     return root_;
 }
 
+void B3DReader::SkipToTag() {
+    const size_t left = in_->BytesLeft();
+    const unsigned char* p = in_->PeekBytes(left);
+    size_t skip = 1;
+    while (skip + 4 <= left && !IsTagCode(LoadCode(p + skip))) ++skip;
+    in_->Seek(skip + 4 <= left ? in_->Pos() + static_cast<int>(skip) : in_->Size());
+}
+
 void B3DReader::Walk() {
     do {
-        const std::string tag = NextTag();
-        if (!TModel::NewTag(tag)) {
+        if (!AtTag(*in_)) {
             tag_.clear();
-            in_->Seek(in_->Pos() + 1);
+            SkipToTag();
             continue;
         }
+        const std::string tag = NextTag();
         prev_tag_ = tag_;
         tag_ = tag;
         in_->ReadInt();
@@ -326,29 +375,61 @@ void B3DReader::ReadVRTS() {
                                    : 4LL * sets * per_set;
     const long long record =
         12 + ((vrts_flags_ & 1) ? 12 : 0) + ((vrts_flags_ & 2) ? 16 : 0) + uv_bytes;
+    // The records run to the next tag: counted first, so the list's arrays
+    // are sized once and filled in place.
+    const long long left = static_cast<long long>(in_->BytesLeft());
+    const unsigned char* at = in_->PeekBytes(static_cast<size_t>(left));
+    long long records = 0;
+    for (long long off = 0; off < left; off += record, ++records) {
+        if (left - off >= 4 && IsTagCode(LoadCode(at + off))) break;
+        if (record > left - off) break;  // cut short: read up to it, then refused
+    }
+    const bool cut = records * record < left && !(left - records * record >= 4 &&
+                                                  IsTagCode(LoadCode(at + records * record)));
     scratch_ = new TSurface;
     TSurface& s = *scratch_;
-    while (MoreRecords()) {
-        Need(record, "VRTS record");
+    s.ResizeForCounts(static_cast<int>(records), 0);
+    for (long long v = 0; v < records; ++v) {
         const float x = in_->ReadFloat(), y = in_->ReadFloat(), z = in_->ReadFloat();
         if (vrts_flags_ & 1) nx_ = in_->ReadFloat(), ny_ = in_->ReadFloat(), nz_ = in_->ReadFloat();
         if (vrts_flags_ & 2) {
             red_ = in_->ReadFloat(), green_ = in_->ReadFloat();
             blue_ = in_->ReadFloat(), alpha_ = in_->ReadFloat();
         }
-        const int v = s.AddVertex(x, y, z, 0, 0, 0);
-        // A list without colours keeps AddVertex's opaque white.
-        if (vrts_flags_ & 2) s.VertexColor(v, red_ * 255, green_ * 255, blue_ * 255, alpha_);
-        s.VertexNormal(v, nx_, ny_, nz_);
-        for (int set = 0; set < sets; ++set) {
-            for (int c = 0; c < per_set; ++c) {
-                const float value = in_->ReadFloat();
-                if (c < 3) uvw_[c] = value;
-            }
-            if (set < 2) s.VertexTexCoords(v, uvw_[0], uvw_[1], uvw_[2], set);
+        float* c = &s.vert_coords[3 * v];
+        c[0] = x, c[1] = y, c[2] = -z;
+        // A list without colours keeps opaque white. Colours go through 0..255
+        // as VertexColor takes them.
+        if (vrts_flags_ & 2) {
+            float* col = &s.vert_col[4 * v];
+            col[0] = red_ * 255 / 255.0f, col[1] = green_ * 255 / 255.0f;
+            col[2] = blue_ * 255 / 255.0f, col[3] = alpha_;
+        }
+        float* n = &s.vert_norm[3 * v];
+        n[0] = nx_, n[1] = ny_, n[2] = -nz_;
+        for (int set = 0; set < std::min(sets, 2); ++set) {
+            ReadTexCoordSet(per_set);
+            float* t = &(set == 0 ? s.vert_tex_coords0 : s.vert_tex_coords1)[2 * v];
+            t[0] = uvw_[0], t[1] = uvw_[1];
+        }
+        // Later sets are dropped; of them only the last leaves its values as
+        // the ones read last. Jumped over rather than walked: a list may name
+        // two billion sets of no components.
+        if (sets > 2 && per_set > 0) {
+            in_->Seek(in_->Pos() + static_cast<int>(4LL * per_set * (sets - 3)));
+            ReadTexCoordSet(per_set);
         }
         ++vertices_read_;
     }
+    if (cut) Fail("truncated VRTS record");
+}
+
+// One texture-coordinate set of `per_set` components (the record's size is
+// checked): the first three are u, v and w, the rest are jumped over.
+void B3DReader::ReadTexCoordSet(int per_set) {
+    const int kept = std::min(per_set, 3);
+    for (int c = 0; c < kept; ++c) uvw_[c] = in_->ReadFloat();
+    if (per_set > kept) in_->Seek(in_->Pos() + 4 * (per_set - kept));
 }
 
 void B3DReader::ReadTRIS() {
@@ -422,9 +503,17 @@ void B3DReader::FinishSurface() {
     slice(from.vert_tex_coords1, 2, s->vert_tex_coords1);
     s->no_verts = count;
     s->vert_array_size = std::max(count, 1);
-    for (size_t i = 0; i + 2 < pending_tris_.size(); i += 3)
-        s->AddTriangle(pending_tris_[i] - first, pending_tris_[i + 1] - first,
-                       pending_tris_[i + 2] - first);
+    // Every id lies in first .. first + count - 1, within 16 bits: stored
+    // as AddTriangle stores them, corners reversed.
+    const size_t tris = pending_tris_.size() / 3;
+    s->tris.resize(3 * tris);
+    for (size_t i = 0; i < tris; ++i) {
+        s->tris[3 * i] = static_cast<uint16_t>(pending_tris_[3 * i + 2] - first);
+        s->tris[3 * i + 1] = static_cast<uint16_t>(pending_tris_[3 * i + 1] - first);
+        s->tris[3 * i + 2] = static_cast<uint16_t>(pending_tris_[3 * i] - first);
+    }
+    s->no_tris = static_cast<int>(tris);
+    s->tri_array_size = std::max(s->no_tris, 1);
     pending_tris_.clear();
     s->reset_vbo = -1;
 }
@@ -631,10 +720,16 @@ void B3DReader::FlushWeights() {
     }
 }
 
-// Takes everything this read made out of the engine's lists again. Freeing
-// an entity frees what hangs below it; what is left (entities at the top
-// level, bones whose parent was never listed) goes in creation order.
-void B3DReader::Cleanup() {
+std::vector<Ref<TEntity>> B3DReader::TopLevel() const {
+    std::vector<Ref<TEntity>> tops;
+    for (const Ref<TEntity>& e : made_)
+        if (e.get() == root_ || !e->parent) tops.push_back(e);
+    return tops;
+}
+
+// Freeing an entity frees what hangs below it; what is left (entities at
+// the top level, bones whose parent was never listed) goes in creation order.
+void B3DReader::FreeAll() {
     for (const Ref<TEntity>& e : made_) {
         const bool listed = e->link && e->link->Listed();
         if (listed || e->parent) e->FreeEntity();
@@ -648,18 +743,43 @@ void B3DReader::Cleanup() {
 
 // ---- TModel ----
 
-TEntity* TModel::LoadB3DRoot(const std::string& file, TEntity* parent) {
+namespace {
+
+// Runs the part of a read that may allocate; memory running out frees what
+// the read made and becomes an error naming the file.
+template <class Step>
+auto OutOfMemoryFails(B3DReader& reader, const std::string& file, Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    reader.FreeAll();
+    ThrowRuntimeException("Invalid b3d file '" + file + "': out of memory");
+}
+
+}  // namespace
+
+std::vector<Ref<TEntity>> TModel::LoadB3DTopLevel(const std::string& file, TEntity* parent) {
     B3DReader reader(file, parent);
-    return reader.Read();
+    return OutOfMemoryFails(reader, file, [&] {
+        reader.Read();
+        return reader.TopLevel();
+    });
 }
 
 TMesh* TModel::LoadAnimB3D(const std::string& file, TEntity* parent) {
-    TEntity* root = LoadB3DRoot(file, parent);
-    if (!root) return nullptr;
-    if (auto* mesh = dynamic_cast<TMesh*>(root)) return mesh;
-    // Nobody could reach a skeleton without its mesh: it does not stay.
-    root->FreeEntity();
-    return nullptr;
+    B3DReader reader(file, parent);
+    return OutOfMemoryFails(reader, file, [&]() -> TMesh* {
+        TEntity* root = reader.Read();
+        if (auto* mesh = dynamic_cast<TMesh*>(root)) return mesh;
+        // Nobody could reach a skeleton without its mesh: nothing of it stays.
+        reader.FreeAll();
+        LogToDebugger("LoadAnimMesh: '" + file + "' " +
+                      (root ? "has a bone at its root, not a mesh" : "holds no mesh or bone") +
+                      "; nothing is kept");
+        return nullptr;
+    });
 }
 
 int TModel::TrimVerts(TSurface*& surf) {
@@ -692,13 +812,14 @@ int TModel::TrimVerts(TSurface*& surf) {
 }
 
 std::string TModel::b3dReadString(TStream*& stream) {
-    std::string text;
-    if (!stream) return text;
-    while (!stream->Eof()) {
-        const int c = stream->ReadByte();
-        if (c == 0) break;
-        text.push_back(static_cast<char>(c));
-    }
+    if (!stream) return "";
+    const size_t left = stream->BytesLeft();
+    const auto* p = reinterpret_cast<const char*>(stream->PeekBytes(left));
+    if (!p) return "";
+    const auto* end = static_cast<const char*>(std::memchr(p, 0, left));
+    const size_t length = end ? static_cast<size_t>(end - p) : left;
+    std::string text(p, length);
+    stream->Seek(stream->Pos() + static_cast<int>(length + (end ? 1 : 0)));
     return text;
 }
 
@@ -711,7 +832,5 @@ std::string TModel::ReadTag(TStream* stream) {
 }
 
 int TModel::NewTag(const std::string& tag) {
-    for (const char* t : kTags)
-        if (tag == t) return 1;
-    return 0;
+    return tag.size() == 4 && IsTagCode(TagCode(tag.c_str())) ? 1 : 0;
 }

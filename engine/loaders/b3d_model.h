@@ -11,29 +11,35 @@
 // is that folder while the file is read and is set back afterwards, also
 // when the read fails.
 //
-// Failures raise RuntimeError: "File not found" (the file cannot be opened),
+// Failures raise RuntimeError: "File not found" (the file cannot be opened;
+// a FIFO, device or oversized file gives "Cannot read b3d file '<file>':
+// <why>"),
 // "Invalid b3d file" (it does not start with a BB3D chunk), "Invalid b3d file
 // version" (version 100 or later); anything else that does not fit, such as
 // a truncated record, a triangle naming a vertex the list does not hold or a
-// count the data cannot back, gives "Invalid b3d file '<file>': <why>". A
-// failed read leaves nothing of the model behind in the engine's lists.
+// count the data cannot back, or memory running out, gives "Invalid b3d file
+// '<file>': <why>". A failed read, and one whose root is not a mesh, leaves
+// nothing of the model behind in the engine's lists.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/forward.h"
+#include "platform/object.h"
 
 class TStream;
 
 class TModel {
 public:
-    // The root of the file's hierarchy, under parent, when it is a mesh;
-    // null when the root is a bone (the bones are not kept) or the file
-    // makes nothing.
+    // The root of the file's hierarchy, under parent, when it is a mesh (a
+    // further top-level node stays listed beside it); null, with a log line
+    // and nothing kept, when the root is a bone or the file makes nothing.
     static TMesh* LoadAnimB3D(const std::string& file, TEntity* parent);
-    // The same read, giving the root whatever its class (a mesh, a bone, or
-    // null when the file makes nothing).
-    static TEntity* LoadB3DRoot(const std::string& file, TEntity* parent);
+    // The same read, giving every entity of the file's top level in file
+    // order: the root first (under parent), then any further top-level node's
+    // entity. Empty when the file makes nothing.
+    static std::vector<Ref<TEntity>> LoadB3DTopLevel(const std::string& file, TEntity* parent);
 
     // Cuts the surface's vertex arrays down to vmin..vmax and rebases its
     // triangles; nothing for a surface without triangles, or whose triangles

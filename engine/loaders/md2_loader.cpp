@@ -1,7 +1,10 @@
 #include "engine/loaders/md2_loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 
 #include "engine/commands/mesh_commands.h"
 #include "engine/loaders/md2_normals.h"
@@ -31,28 +34,41 @@ constexpr int64_t kMaxSurfaceTriangles = int64_t{1} << 24;
 TMesh* TMD2Loader::LoadMD2(const std::string& url) {
     const int start = MillisecondTimer();
     TMD2Loader loader;
-    loader.file_name = url;
-    if (PathKind(url) == 0) ThrowRuntimeException("File does not exist!");
-    // Opened for reading only: a read-only model file is still a model.
-    loader.File = OpenBinaryStream("littleendian::" + url, 1, 0);
-    if (!loader.File) loader.Fail("it cannot be opened for reading");
+    try {
+        loader.file_name = url;
+        if (PathKind(url) == 0) ThrowRuntimeException("File does not exist!");
+        // Opened for reading only: a read-only model file is still a model.
+        std::string why;
+        loader.File = OpenBinaryStream("littleendian::" + url, 1, 0, &why);
+        if (!loader.File) loader.Fail(why == "cannot be opened" ? "it cannot be opened for reading" : why);
 
-    loader.GetHeader();
-    loader.CheckHeader();
-    loader.TrisIndices.resize(static_cast<size_t>(loader.Header[kNumTriangles]));
-    loader.TEXCoords.resize(static_cast<size_t>(loader.Header[kNumTexCoords]));
-    loader.Frames.resize(static_cast<size_t>(loader.Header[kNumFrames]));
-    loader.GetFrames();
-    loader.GetTriangles();
-    loader.GetTexCoords();
+        loader.GetHeader();
+        loader.CheckHeader();
+        loader.TrisIndices.resize(static_cast<size_t>(loader.Header[kNumTriangles]));
+        loader.TEXCoords.resize(static_cast<size_t>(loader.Header[kNumTexCoords]));
+        loader.Frames.resize(static_cast<size_t>(loader.Header[kNumFrames]));
+        loader.GetFrames();
+        loader.GetTriangles();
+        loader.GetTexCoords();
 
-    // Everything is read and checked before the mesh exists, so a bad file
-    // leaves nothing behind in the entity list.
-    loader.Mesh = CreateMesh(nullptr);
-    loader.BuildMesh();
-    loader.Mesh->md2_framenumber = loader.Header[kNumFrames];
-    WriteConsoleLine("Loading Time: " + StringFromInt(MillisecondTimer() - start));
+        // Everything is read and checked before the mesh exists, so a bad
+        // file leaves nothing behind in the entity list.
+        loader.Mesh = CreateMesh(nullptr);
+        loader.BuildMesh();
+        loader.Mesh->md2_framenumber = loader.Header[kNumFrames];
+        WriteConsoleLine("Loading Time: " + StringFromInt(MillisecondTimer() - start));
+    } catch (const std::bad_alloc&) {
+        loader.FailOutOfMemory(url);
+    } catch (const std::length_error&) {
+        loader.FailOutOfMemory(url);
+    }
     return loader.Mesh;
+}
+
+void TMD2Loader::FailOutOfMemory(const std::string& url) {
+    if (Mesh) Mesh->FreeEntity();
+    Mesh = nullptr;
+    ThrowRuntimeException("LoadMD2: cannot read '" + url + "': out of memory");
 }
 
 void TMD2Loader::Fail(const std::string& why) const {
@@ -95,6 +111,16 @@ void TMD2Loader::CheckHeader() {
              " triangles are more than the reader holds");
 }
 
+TMD2Vertex TMD2Frame::Vertex(int k) const {
+    if (!Vertices.empty()) return Vertices[static_cast<size_t>(k)];
+    TMD2Vertex v;
+    const unsigned char* b = packed + static_cast<size_t>(k) * kVertexBytes;
+    for (int axis = 0; axis < 3; ++axis)
+        v.Vertices[axis] = static_cast<float>(b[axis]) * Scale[axis] + Trans[axis];
+    v.NormalIndex = b[3];
+    return v;
+}
+
 int TMD2Loader::GetFrames() {
     File->Seek(Header[kOffsetFrames]);
     const int verts = Header[kNumVertices];
@@ -103,18 +129,15 @@ int TMD2Loader::GetFrames() {
         for (float& s : frame.Scale) s = File->ReadFloat();
         for (float& t : frame.Trans) t = File->ReadFloat();
         frame.Name = File->ReadString(16);
-        frame.Vertices.resize(static_cast<size_t>(verts));
-        for (int v = 0; v < verts; ++v) {
-            TMD2Vertex& vertex = frame.Vertices[static_cast<size_t>(v)];
-            for (int k = 0; k < 3; ++k)
-                vertex.Vertices[k] = static_cast<float>(File->ReadByte()) * frame.Scale[k] +
-                                     frame.Trans[k];
-            const int normal = File->ReadByte();
+        // CheckHeader made sure every frame's bytes are there.
+        frame.packed = File->ReadBytes(static_cast<size_t>(verts) * kVertexBytes);
+        if (verts > 0 && !frame.packed) Fail("frame " + StringFromInt(static_cast<int>(f)) + " is cut short");
+        frame.packed_count = frame.packed ? verts : 0;
+        for (int v = 0; v < frame.packed_count; ++v) {
+            const int normal = frame.packed[static_cast<size_t>(v) * kVertexBytes + 3];
             if (normal >= kMd2NormalCount)
-                Fail("frame " + StringFromInt(static_cast<int>(f)) + " vertex " +
-                     StringFromInt(v) + " names normal " + StringFromInt(normal) + " of " +
-                     StringFromInt(kMd2NormalCount));
-            vertex.NormalIndex = static_cast<unsigned char>(normal);
+                Fail("frame " + StringFromInt(static_cast<int>(f)) + " vertex " + StringFromInt(v) +
+                     " names normal " + StringFromInt(normal) + " of " + StringFromInt(kMd2NormalCount));
         }
     }
     return 0;
@@ -133,14 +156,33 @@ void TMD2Loader::CheckTriangle(int t, const TMD2Triangle& tri) const {
 
 int TMD2Loader::GetTriangles() {
     File->Seek(Header[kOffsetTriangles]);
+    // One console line per triangle, written at once: a write per line would
+    // cost more than the whole read.
+    std::string lines;
+    lines.reserve(TrisIndices.size() * 20);
+    auto put = [&lines](unsigned value) {
+        char digits[8];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        lines.append(digits, end);
+    };
     for (size_t t = 0; t < TrisIndices.size(); ++t) {
         TMD2Triangle& tri = TrisIndices[t];
         for (uint16_t& v : tri.VIndex) v = static_cast<uint16_t>(File->ReadShort());
         for (uint16_t& i : tri.TIndex) i = static_cast<uint16_t>(File->ReadShort());
-        CheckTriangle(static_cast<int>(t), tri);
-        WriteConsoleLine(StringFromInt(tri.VIndex[0]) + " : " + StringFromInt(tri.VIndex[1]) +
-                         " : " + StringFromInt(tri.VIndex[2]));
+        try {
+            CheckTriangle(static_cast<int>(t), tri);
+        } catch (const RuntimeError&) {
+            if (t > 0) WriteConsoleLine(lines);  // the lines of the triangles before it
+            throw;
+        }
+        if (t > 0) lines.push_back('\n');
+        put(tri.VIndex[0]);
+        lines.append(" : ");
+        put(tri.VIndex[1]);
+        lines.append(" : ");
+        put(tri.VIndex[2]);
     }
+    if (!TrisIndices.empty()) WriteConsoleLine(lines);
     return 0;
 }
 
@@ -157,21 +199,50 @@ int TMD2Loader::GetTexCoords() {
 
 namespace {
 
-// Texture coordinates, then the triangles with their corners in the order
-// the surface expects. A vertex shared by triangles with different
-// coordinates keeps the last one's.
-int AddTriangles(TSurface* surf, const std::vector<TMD2Triangle>& tris,
-                 const std::vector<TMD2TexCoords>& tex_coords) {
-    int added = 0;
+// What every surface of the mesh shares: each vertex's texture coordinates
+// (a vertex shared by triangles with different coordinates keeps the last
+// one's; one no triangle names keeps 0, 0) and the triangles in stored form.
+struct SharedArrays {
+    std::vector<float> tex_coords;
+    std::vector<uint16_t> tris;
+};
+
+SharedArrays ShareArrays(int verts, const std::vector<TMD2Triangle>& tris,
+                         const std::vector<TMD2TexCoords>& tex_coords) {
+    SharedArrays out;
+    out.tex_coords.assign(2 * static_cast<size_t>(verts), 0.0f);
+    out.tris.reserve(3 * tris.size());
     for (const TMD2Triangle& tri : tris) {
         for (int k = 0; k < 3; ++k) {
             const TMD2TexCoords& tc = tex_coords[tri.TIndex[k]];
-            surf->VertexTexCoords(tri.VIndex[k], tc.U, tc.V, 0, 0);
+            out.tex_coords[2 * tri.VIndex[k]] = tc.U;
+            out.tex_coords[2 * tri.VIndex[k] + 1] = tc.V;
         }
-        surf->AddTriangle(tri.VIndex[2], tri.VIndex[1], tri.VIndex[0]);
-        ++added;
+        // Added as (c, b, a) and stored reversed: the file's order.
+        out.tris.insert(out.tris.end(), {tri.VIndex[0], tri.VIndex[1], tri.VIndex[2]});
     }
-    return added;
+    return out;
+}
+
+// A surface holding one frame's positions (and, with `normals`, its table
+// normals) with the shared coordinates and triangles, in stored form.
+void FillSurface(TSurface& surf, const TMD2Frame& frame, bool normals, const SharedArrays& shared) {
+    const int verts = frame.VertexCount();
+    surf.ResizeForCounts(verts, static_cast<int>(shared.tris.size() / 3));
+    float* c = surf.vert_coords.data();
+    float* n = surf.vert_norm.data();
+    for (int k = 0; k < verts; ++k) {
+        const TMD2Vertex v = frame.Vertex(k);
+        c[0] = v.Vertices[0], c[1] = v.Vertices[1], c[2] = -v.Vertices[2];
+        c += 3;
+        if (normals) {
+            const float* table = &md2_normals[3 * v.NormalIndex];
+            n[0] = table[0], n[1] = table[1], n[2] = -table[2];
+            n += 3;
+        }
+    }
+    std::copy(shared.tex_coords.begin(), shared.tex_coords.end(), surf.vert_tex_coords0.begin());
+    std::copy(shared.tris.begin(), shared.tris.end(), surf.tris.begin());
 }
 
 }  // namespace
@@ -182,23 +253,17 @@ int TMD2Loader::BuildMesh() {
     Mesh->anim_seqs_first[0] = 0;
     Mesh->anim_seqs_last[0] = frames - 1;
 
+    const SharedArrays shared = ShareArrays(Header[kNumVertices], TrisIndices, TEXCoords);
     TSurface* drawn = CreateSurface(Mesh, nullptr);
-    for (const TMD2Vertex& v : Frames[0].Vertices)
-        drawn->AddVertex(v.Vertices[0], v.Vertices[1], v.Vertices[2], 0, 0, 0);
-
-    int added = 0;
     for (const TMD2Frame& frame : Frames) {
         Ref<TSurface> key = new TSurface;
-        for (const TMD2Vertex& v : frame.Vertices) {
-            const int id = key->AddVertex(v.Vertices[0], v.Vertices[1], v.Vertices[2], 0, 0, 0);
-            const float* n = &md2_normals[3 * v.NormalIndex];
-            key->VertexNormal(id, n[0], n[1], n[2]);
-        }
-        added += AddTriangles(key.get(), TrisIndices, TEXCoords);
+        FillSurface(*key, frame, true, shared);
         Mesh->md2_surfaces.AddLast(key.get());
     }
-    added += AddTriangles(drawn, TrisIndices, TEXCoords);
-    WriteConsoleLine(StringFromInt(added));
+    // The drawn surface starts at frame 0 without normals: the first
+    // SetMD2Frame gives it both.
+    FillSurface(*drawn, Frames[0], false, shared);
+    WriteConsoleLine(StringFromInt((frames + 1) * static_cast<int>(TrisIndices.size())));
     return 0;
 }
 
@@ -210,10 +275,12 @@ int TMD2Loader::ShowFrameData() {
         WriteConsoleLine("Trans : " + StringFromFloat(frame.Trans[0]) + "," +
                          StringFromFloat(frame.Trans[1]) + "," + StringFromFloat(frame.Trans[2]));
         WriteConsoleLine("VERTICES : ");
-        for (const TMD2Vertex& v : frame.Vertices)
+        for (int k = 0; k < frame.VertexCount(); ++k) {
+            const TMD2Vertex v = frame.Vertex(k);
             WriteConsoleLine(StringFromFloat(v.Vertices[0]) + "," + StringFromFloat(v.Vertices[1]) +
                              "," + StringFromFloat(v.Vertices[2]) + "->" +
                              StringFromInt(v.NormalIndex));
+        }
     }
     return 0;
 }

@@ -6,9 +6,11 @@
 // TMesh::SetMD2Frame later poses the drawn surface between two keyframes.
 //
 // The file is outside input. A missing file raises "File does not exist!";
-// a file that cannot be opened, or whose header names counts or blocks the
-// bytes do not hold, or whose triangles or vertices name entries that do not
-// exist, raises a RuntimeError naming the file before any mesh is made.
+// a file that cannot be opened (or is no regular file, or is larger than
+// kMaxStreamBytes), or whose header names counts or blocks the bytes do not
+// hold, or whose triangles or vertices name entries that do not exist, raises
+// a RuntimeError naming the file before any mesh is made; memory running out
+// raises one too, and leaves no mesh behind.
 //
 // Console lines while loading: one per triangle ("a : b : c", its vertex
 // indices), then the number of triangles written to all surfaces, then
@@ -48,7 +50,21 @@ public:
     std::string Name;  // the 16 name bytes as characters
     float Scale[3] = {0, 0, 0};
     float Trans[3] = {0, 0, 0};
+    // Decoded vertices, for frames a caller fills itself. The reader leaves
+    // them empty: it keeps each frame's vertex bytes in place (`packed`) and
+    // decodes them straight into the keyframe surface, so no model's
+    // vertices are held twice while it loads.
     std::vector<TMD2Vertex> Vertices;
+    // The frame's vertices as the file holds them (x, y, z, normal index, a
+    // byte each), in the loader's stream; null when the frame has none there.
+    const unsigned char* packed = nullptr;
+    int packed_count = 0;
+
+    // Vertex k, from Vertices when filled, else decoded from the packed bytes.
+    TMD2Vertex Vertex(int k) const;
+    int VertexCount() const {
+        return Vertices.empty() ? packed_count : static_cast<int>(Vertices.size());
+    }
 };
 
 class TMD2Loader {
@@ -102,6 +118,8 @@ private:
     // coordinate that does not exist.
     void CheckTriangle(int t, const TMD2Triangle& tri) const;
     [[noreturn]] void Fail(const std::string& why) const;
+    // Frees the mesh when it was made, then fails naming the file.
+    [[noreturn]] void FailOutOfMemory(const std::string& url);
 };
 
 // One character per byte for bank[start] .. bank[start + count - 1]; bytes

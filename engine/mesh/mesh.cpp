@@ -7,10 +7,12 @@ TMesh::TMesh() : surf_list(new TSurfaceList), col_tree(new TColTree) {}
 TMesh::~TMesh() = default;
 
 TMesh* TMesh::CreateMesh(TEntity* parent) {
-    auto* mesh = new TMesh;
+    // Held until the entity list holds it, so memory running out on the way
+    // frees it again.
+    Ref<TMesh> mesh = new TMesh;
     mesh->class_name = "Mesh";
     mesh->AttachEntity(parent);
-    return mesh;
+    return mesh.get();
 }
 
 TEntity* TMesh::CopyEntity(TEntity* parent) {

@@ -19,6 +19,11 @@ int triangle_corner(int i, int k, const uint16_t* tris);
 // sum is zero gets (0, 0, 0).
 void c_smooth_normals(int tri_count, int vert_count, const uint16_t* tris,
                       const float* coords, float* normals);
+// The same through the ordered map of positions alone: what c_smooth_normals
+// gives, found without its linear-time matching (kept for the surfaces that
+// matching cannot decide, and for comparing the two).
+void c_smooth_normals_ordered(int tri_count, int vert_count, const uint16_t* tris,
+                              const float* coords, float* normals);
 
 // Whether the segment p-q crosses triangle a, b, c from its front (the side
 // (b - a) x (c - a) points to); edges and corners count. On a crossing, t is

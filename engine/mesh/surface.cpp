@@ -100,6 +100,24 @@ int TSurface::ClearSurface(int clear_verts, int clear_tris) {
     return 0;
 }
 
+void TSurface::ResizeForCounts(int verts, int tri_count) {
+    const size_t v = static_cast<size_t>(std::max(verts, 0));
+    // Colours of vertices that were not there before start white, as AddVertex's.
+    const size_t kept = std::min({VerticesHeld(*this), static_cast<size_t>(std::max(no_verts, 0)), v});
+    vert_coords.resize(3 * v);
+    vert_tex_coords0.resize(2 * v);
+    vert_tex_coords1.resize(2 * v);
+    vert_norm.resize(3 * v);
+    vert_col.resize(4 * v);
+    std::fill(vert_col.begin() + static_cast<std::ptrdiff_t>(4 * kept), vert_col.end(), 1.0f);
+    tris.resize(3 * static_cast<size_t>(std::max(tri_count, 0)));
+    no_verts = static_cast<int>(v);
+    no_tris = std::max(tri_count, 0);
+    vert_array_size = std::max(no_verts, 1);
+    tri_array_size = std::max(no_tris, 1);
+    reset_vbo = -1;
+}
+
 int TSurface::AddVertex(float x, float y, float z, float u, float v, float /*w*/) {
     const int n = no_verts;
     no_verts = n + 1;

@@ -117,6 +117,12 @@ public:
     // into the surface's own brush. A null brush paints nothing.
     virtual int PaintSurface(TBrush* brush);
     virtual int ClearSurface(int clear_verts, int clear_tris);
+    // Sets the counts and sizes every vertex array and the triangle array to
+    // exactly what they need, for readers that then fill the arrays in bulk.
+    // Entries kept keep their values; new vertices are white with position,
+    // normal and texture coordinates 0, new triangles (0, 0, 0). Everything
+    // is flagged for upload.
+    void ResizeForCounts(int verts, int tri_count);
     // Appends a vertex, white, normal (0, 0, 0); w is ignored. Returns its index.
     virtual int AddVertex(float x, float y, float z, float u = 0, float v = 0, float w = 0);
     // Appends a triangle; returns the new triangle count. A corner outside

@@ -299,7 +299,7 @@ TEST_F(MD2LoaderTest, FolderIsRefusedByName) {
         TMD2Loader::LoadMD2(dir.path());
         ADD_FAILURE() << "loaded a folder";
     } catch (const RuntimeError& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot be opened"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -97,6 +98,38 @@ TEST(SmoothNormals, MatchesTheDirectRuleOnRandomMeshes) {
             ASSERT_TRUE(std::isfinite(got[i]));
             ASSERT_NEAR(got[i], want[i], 1e-5) << "trial " << trial << " element " << i;
         }
+    }
+}
+
+// The linear-time matching and the ordered map give the same normals, bit
+// for bit: on positions that fall into clusters (a grid, some nudged within
+// the tolerance; the matching decides those) and on positions that chain
+// (0, 0.9e-6, 1.8e-6 on one axis; the map decides those).
+TEST(SmoothNormals, MatchesTheOrderedMapBitForBit) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        const bool chained = round % 4 == 0;
+        std::uniform_int_distribution<int> grid(-3, 3), nudge(0, 5);
+        Mesh m;
+        const int verts = 3 + round * 7;
+        for (int v = 0; v < verts; ++v) {
+            float c[3];
+            for (float& x : c) {
+                x = grid(rng) * 0.5f;
+                const int k = nudge(rng);
+                if (k == 1) x += 0.4e-6f;                 // within the tolerance of the grid point
+                if (k == 2 && chained) x += 0.9e-6f;      // a chain: 0, 0.9e-6 ...
+                if (k == 3 && chained) x += 1.8e-6f;      // ... 1.8e-6
+                if (k == 4) x = -x;                       // -0 beside 0
+            }
+            m.V(c[0], c[1], c[2]);
+        }
+        std::uniform_int_distribution<int> corner(0, verts - 1);
+        for (int t = 0; t < 2 * verts; ++t) m.T(corner(rng), corner(rng), corner(rng));
+        std::vector<float> ordered(m.coords.size(), -7.0f);
+        c_smooth_normals_ordered(m.Tris(), m.Verts(), m.tris.data(), m.coords.data(), ordered.data());
+        const std::vector<float> fast = Smooth(m);
+        ASSERT_EQ(std::memcmp(fast.data(), ordered.data(), fast.size() * sizeof(float)), 0) << round;
     }
 }
 
