@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,7 +96,12 @@ FrameRun RunFrames(const SceneSetup& setup, const Options& options,
         if (i >= warmup)
             run.stats.frame_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
+    // The GL calls of one frame, when the call counter is preloaded.
+    using Count = unsigned long (*)();
+    const auto count = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "norrix_gl_call_count"));
+    const unsigned long before = count ? count() : 0;
     draw();
+    if (count) run.gl_calls = static_cast<long>(count() - before);
     glFinish();
     run.covered = CoveredFraction(setup.width, setup.height);
     present();
@@ -104,12 +110,19 @@ FrameRun RunFrames(const SceneSetup& setup, const Options& options,
 
 void PrintResult(const char* program, const SceneSetup& setup, const FrameRun& run) {
     double median = run.stats.Median();
-    char per_entity[32] = "-";
-    if (setup.kind == SceneKind::Many)
-        std::snprintf(per_entity, sizeof per_entity, "%.4f", median / setup.entities);
-    std::printf("%s %s median_us %.1f worst_us %.1f per_entity_us %s covered %.3f frames %zu\n",
+    char per_entity[32] = "-", calls[32] = "-", calls_per_entity[32] = "-";
+    const bool cubes = setup.kind != SceneKind::Demo;
+    if (cubes) std::snprintf(per_entity, sizeof per_entity, "%.4f", median / setup.entities);
+    if (run.gl_calls >= 0) {
+        std::snprintf(calls, sizeof calls, "%ld", run.gl_calls);
+        if (cubes)
+            std::snprintf(calls_per_entity, sizeof calls_per_entity, "%.3f",
+                          static_cast<double>(run.gl_calls) / setup.entities);
+    }
+    std::printf("%s %s median_us %.1f worst_us %.1f per_entity_us %s covered %.3f frames %zu "
+                "gl_calls %s gl_calls_per_entity %s\n",
                 program, setup.name.c_str(), median, run.stats.Worst(), per_entity, run.covered,
-                run.stats.frame_us.size());
+                run.stats.frame_us.size(), calls, calls_per_entity);
     std::fflush(stdout);
 }
 

@@ -4,8 +4,11 @@
 // Command line: PROGRAM [--scene NAME]... [--frames N] [--warmup N]
 // Without --scene every scene is run. Each scene prints one line:
 //   PROGRAM SCENE median_us M worst_us W per_entity_us E covered C frames F
+//     gl_calls G gl_calls_per_entity P
 // per_entity_us is "-" for the demo; covered is the share of the window's
-// pixels that the last frame drew, to check that the programs draw alike.
+// pixels that the last frame drew, to check that the programs draw alike;
+// gl_calls counts the OpenGL calls of that frame when the call counter
+// (bench/gl_count) is preloaded, else "-".
 #pragma once
 
 #include <functional>
@@ -36,6 +39,7 @@ struct FrameStats {
 struct FrameRun {
     FrameStats stats;
     double covered = 0;
+    long gl_calls = -1;  // -1: not counted
 };
 FrameRun RunFrames(const SceneSetup& setup, const Options& options,
                    const std::function<void()>& draw, const std::function<void()>& present);

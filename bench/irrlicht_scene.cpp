@@ -92,8 +92,10 @@ void RunMany(const SceneSetup& setup, const bench::Options& options) {
     cube->drop();
     AddCameraAndLight(smgr, setup, core::vector3df(0, 0, 0));
     const core::vector3df turn(bench::kTurnPitch, bench::kTurnYaw, 0);
+    const bool turning = setup.kind == bench::SceneKind::Many;
     bench::FrameRun run = Run(device, setup, options, [&] {
-        for (scene::IMeshSceneNode* n : nodes) n->setRotation(n->getRotation() + turn);
+        if (turning)
+            for (scene::IMeshSceneNode* n : nodes) n->setRotation(n->getRotation() + turn);
     });
     device->drop();
     bench::PrintResult("irrlicht", setup, run);
@@ -140,7 +142,7 @@ void RunDemo(const SceneSetup& setup, const bench::Options& options) {
 int main(int argc, char** argv) {
     return bench::RunScenes("irrlicht_scene", argc, argv,
                             [](const SceneSetup& setup, const bench::Options& options) {
-                                if (setup.kind == bench::SceneKind::Many)
+                                if (setup.kind != bench::SceneKind::Demo)
                                     RunMany(setup, options);
                                 else
                                     RunDemo(setup, options);

@@ -1,6 +1,6 @@
 // Every benchmark scene through this engine's command set, written the way a
 // program using the engine would write it: one cube, textured, copied into N
-// entities that are turned every frame; the demonstration's level and models
+// entities that are turned every frame ("many") or stand still ("static"); the demonstration's level and models
 // through the importer, advanced every frame.
 #include <unistd.h>
 
@@ -42,11 +42,13 @@ void RunMany(const SceneSetup& setup, const bench::Options& options) {
         PositionEntity(cubes[i], p.x, p.y, p.z, 0);
         RotateEntity(cubes[i], p.pitch, p.yaw, p.roll, 0);
     }
+    const bool turning = setup.kind == bench::SceneKind::Many;
     bench::FrameRun run = bench::RunFrames(
         setup, options,
         [&] {
             KeyIsHeld(27);
-            for (TEntity* c : cubes) TurnEntity(c, bench::kTurnPitch, bench::kTurnYaw, 0, 0);
+            if (turning)
+                for (TEntity* c : cubes) TurnEntity(c, bench::kTurnPitch, bench::kTurnYaw, 0, 0);
             RenderWorld();
         },
         Present);
@@ -97,7 +99,7 @@ void RunDemo(const SceneSetup& setup, const bench::Options& options) {
 int main(int argc, char** argv) {
     return bench::RunScenes("norrix_scene", argc, argv,
                             [](const SceneSetup& setup, const bench::Options& options) {
-                                if (setup.kind == bench::SceneKind::Many)
+                                if (setup.kind != bench::SceneKind::Demo)
                                     RunMany(setup, options);
                                 else
                                     RunDemo(setup, options);

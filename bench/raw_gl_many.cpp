@@ -1,6 +1,7 @@
-// "many" on raw OpenGL: one cube in vertex-buffer objects (positions, texture
-// coordinates, normals, colours, indices, as the engine keeps a surface), the
-// states set once, and per cube its matrix and one indexed draw.
+// "many" and "static" on raw OpenGL: one cube in vertex-buffer objects
+// (positions, texture coordinates, normals, colours, indices, as the engine
+// keeps a surface), the states set once, and per cube its matrix and one
+// indexed draw, in the engine's order.
 #include <vector>
 
 #include "bench/gl_window.h"
@@ -63,9 +64,21 @@ void RunRawMany(const SceneSetup& setup, const Options& options) {
     CubeBuffers cube;
     cube.Bind();
 
+    // In the engine's draw order: the last placed cube first.
     std::vector<Placement> cubes;
     cubes.reserve(setup.entities);
-    for (int i = 0; i < setup.entities; ++i) cubes.push_back(ManyCubePlacement(i, setup.entities));
+    for (int i = setup.entities - 1; i >= 0; --i) cubes.push_back(ManyCubePlacement(i, setup.entities));
+    // Each matrix is computed once, and again only when its cube turns.
+    struct Matrix {
+        float m[16];
+    };
+    std::vector<Matrix> matrices(cubes.size());
+    const auto compute = [&](size_t i) {
+        const Placement& c = cubes[i];
+        WorldMatrix(c.x, c.y, c.z, c.pitch, c.yaw, c.roll, matrices[i].m);
+    };
+    for (size_t i = 0; i < cubes.size(); ++i) compute(i);
+    const bool turning = setup.kind == SceneKind::Many;
 
     FrameRun run = RunFrames(
         setup, options,
@@ -74,13 +87,14 @@ void RunRawMany(const SceneSetup& setup, const Options& options) {
             ClearViewport(setup.width, setup.height);
             SetCamera(setup.width, setup.height, 0, 0, 0);
             PlaceLight();
-            float m[16];
-            for (Placement& c : cubes) {
-                c.pitch += kTurnPitch;
-                c.yaw += kTurnYaw;
-                WorldMatrix(c.x, c.y, c.z, c.pitch, c.yaw, c.roll, m);
+            for (size_t i = 0; i < cubes.size(); ++i) {
+                if (turning) {
+                    cubes[i].pitch += kTurnPitch;
+                    cubes[i].yaw += kTurnYaw;
+                    compute(i);
+                }
                 glPushMatrix();
-                glMultMatrixf(m);
+                glMultMatrixf(matrices[i].m);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(kCubeTriangles.size()),
                                GL_UNSIGNED_SHORT, nullptr);
                 glPopMatrix();

@@ -1,5 +1,6 @@
 #include "bench/scenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -15,6 +16,9 @@ const std::vector<SceneSetup>& AllScenes() {
         {"many-1000", SceneKind::Many, 1000, 64, 64, 100, 300},
         {"many-5000", SceneKind::Many, 5000, 64, 64, 30, 120},
         {"many-20000", SceneKind::Many, 20000, 64, 64, 10, 40},
+        {"static-1000", SceneKind::Static, 1000, 640, 480, 60, 200},
+        {"static-20000", SceneKind::Static, 20000, 640, 480, 10, 40},
+        {"static-100000", SceneKind::Static, 100000, 640, 480, 3, 12},
         {"demo", SceneKind::Demo, static_cast<int>(kDemoModels.size()), 640, 480, 60, 300},
     };
     return scenes;
@@ -47,18 +51,20 @@ const std::array<std::uint16_t, 36> kCubeTriangles = {
 };
 
 Placement ManyCubePlacement(int index, int count) {
-    // A cube-shaped block of cubes, spacing 3, its near face 60 units away:
-    // at 90 degrees across and up, the widest block (28 a side, 84 units) fits.
+    // A cube-shaped block of cubes, spacing 3 (2.4 past 28 a side), its near
+    // face 60 units away or as far as it takes to fit the view of a 4:3
+    // window at zoom 1 (its view is 0.75 as high as deep) with a margin.
     int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
-    const float spacing = 3.0f;
+    const float spacing = side > 28 ? 2.4f : 3.0f;
     int ix = index % side;
     int iy = (index / side) % side;
     int iz = index / (side * side);
     float half = (side - 1) * spacing * 0.5f;
+    const float near_face = std::max(60.0f, (half + 2) / 0.7f);
     Placement p;
     p.x = ix * spacing - half;
     p.y = iy * spacing - half;
-    p.z = 60.0f + iz * spacing;
+    p.z = near_face + iz * spacing;
     p.pitch = static_cast<float>((index * 37) % 360);
     p.yaw = static_cast<float>((index * 53) % 360);
     p.roll = 0.0f;

@@ -14,12 +14,14 @@
 
 namespace bench {
 
-enum class SceneKind { Many, Demo };
+// Many: N cubes turning every frame; Static: N cubes standing still, in a
+// 640 x 480 window; Demo: the demonstration's level and models.
+enum class SceneKind { Many, Static, Demo };
 
 struct SceneSetup {
-    std::string name;   // "many-1000", "demo", ...
+    std::string name;   // "many-1000", "static-20000", "demo", ...
     SceneKind kind;
-    int entities;       // cubes for "many"; models for "demo"
+    int entities;       // cubes for "many" and "static"; models for "demo"
     int width, height;  // window size
     int warmup_frames;
     int frames;         // timed frames
@@ -29,7 +31,7 @@ const std::vector<SceneSetup>& AllScenes();
 // Null when no scene has that name.
 const SceneSetup* FindScene(const std::string& name);
 
-// ---- "many": N copies of one textured, lit cube ----
+// ---- "many" and "static": N copies of one textured, lit cube ----
 
 struct CubeVertex {
     float x, y, z;
@@ -45,11 +47,12 @@ struct Placement {
     float pitch, yaw, roll;  // degrees
 };
 // Cubes stand on a regular grid in front of the camera, all inside its view,
-// each with its own starting angles.
+// each with its own starting angles. Programs draw them in the engine's order
+// for copies of one opaque mesh: the last placed first.
 Placement ManyCubePlacement(int index, int count);
 
-// Degrees every cube turns by every frame (pitch, yaw), so every world matrix
-// is rebuilt every frame.
+// Degrees every cube of "many" turns by every frame (pitch, yaw), so every
+// world matrix is rebuilt every frame.
 constexpr float kTurnPitch = 0.5f;
 constexpr float kTurnYaw = 1.0f;
 

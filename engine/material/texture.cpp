@@ -146,6 +146,7 @@ void TTexture::NewNames(int frames, unsigned int target) {
     gltex.assign(static_cast<std::size_t>(frames), 0u);
     glGenTextures(frames, gltex.data());
     names_context_ = SDL_GL_GetCurrentContext();
+    cube_map_ = target == GL_TEXTURE_CUBE_MAP;
     glBindTexture(target, gltex[0]);
 }
 
@@ -322,7 +323,7 @@ int TTexture::SetCubeMode(int mode) {
 int TTexture::BackBufferToTex(int level, int frame) {
     RequireGLContext("BackBufferToTex");
     GLenum target;
-    if (flags & kCubeFlag) {
+    if (IsCubeMap()) {
         if (gltex.empty() || cube_face < 0 || cube_face > 5) return 0;
         glBindTexture(GL_TEXTURE_CUBE_MAP, gltex[0]);
         target = kCopyFaces[cube_face];

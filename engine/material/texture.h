@@ -123,6 +123,11 @@ public:
     // `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP).
     void NewNames(int frames, unsigned int target);
 
+    // Whether the names are one cube map. Flag 128 does not tell: a filter
+    // may add it to a plain texture, and a cube map may be created without it.
+    bool IsCubeMap() const { return cube_map_; }
+
 private:
     void* names_context_ = nullptr;  // the OpenGL context gltex's names belong to
+    bool cube_map_ = false;
 };

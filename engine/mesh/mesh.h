@@ -37,6 +37,8 @@ public:
     // Box around every vertex of surf_list, in the mesh's own user coordinates.
     float min_x = 0, min_y = 0, min_z = 0;
     float max_x = 0, max_y = 0, max_z = 0;
+    // Beside the box: every frame reads it, the box and surf_list together.
+    int reset_bounds = 1;             // 1 = the box and cull radius are stale
     int no_surfs = 0;                 // surfaces in surf_list
     Ref<TSurfaceList> surf_list;      // shared by copies; never null
     // Per-entity deformed copies for bone animation, one per surface of
@@ -46,7 +48,6 @@ public:
     std::vector<TBone*> bones;        // in bone-number order; owned as children
     TMatrix mat_sp;                   // a sprite's draw matrix; all zero
     Ref<TColTree> col_tree;           // shared by copies
-    int reset_bounds = 1;             // 1 = the box and cull radius are stale
     TList<TSurface> md2_surfaces;     // MD2 keyframes, one per frame
 
     // ---- entity overrides ----

@@ -294,6 +294,7 @@ int TSurface::UpdateVBO() {
         return 0;
     }
 
+    ++vbo_uploads;
     const void* data[6] = {vert_coords.data(), vert_tex_coords0.data(), vert_tex_coords1.data(),
                            vert_norm.data(), vert_col.data(), tris.data()};
     static constexpr int kStride[6] = {12, 8, 8, 12, 16, 6};

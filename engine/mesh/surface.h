@@ -86,6 +86,10 @@ public:
 
     // Entries (vertices or triangles) each buffer held at its last upload.
     int vbo_entries[6] = {};
+    // Counts the uploads of every surface. An upload leaves its own buffers
+    // bound, so a draw that kept the bindings of an earlier surface must bind
+    // again once this has moved.
+    static inline unsigned int vbo_uploads = 0;
 
     // ---- kept by the mesh draw (engine/render/mesh_draw.cpp) ----
     // The largest vertex number in tris, found again only when the triangles

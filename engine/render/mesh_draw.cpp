@@ -15,25 +15,12 @@
 #include "engine/material/brush.h"
 #include "engine/material/texture.h"
 #include "engine/mesh/mesh.h"
-#include "engine/scene/sprite.h"
+#include "engine/scene/entity_kind.h"
+#include "engine/render/draw_state.h"
 #include "engine/render/mesh_draw.h"
 #include "platform/gl.h"
 
 namespace {
-
-// What the surfaces drawn so far in this render-list walk left set.
-struct DrawShadow {
-    bool on = false;
-    float ambient[4], colour[4], specular[4];
-    bool material = false;
-    const TSurface* arrays = nullptr;
-    const TSurface* positions = nullptr;
-    GLuint ids[6] = {};
-    const TTexture* unit_tex[8] = {};
-    GLuint unit_name[8] = {};
-    const TSurface* unit_surf[8] = {};
-};
-DrawShadow shadow;
 
 // The draw order of one mesh's surfaces; one array serves every mesh.
 struct SurfaceToDraw {
@@ -144,236 +131,131 @@ bool CornersDrawable(const TSurface& s, const TSurface& positions, const UnitTex
     return true;
 }
 
-void SetBlending(int alpha_enable, int blend) {
-    if (alpha_enable != 0) {
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-    } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-    }
+void SetBlending(DrawState& gl, int alpha_enable, int blend) {
+    gl.Blend(alpha_enable != 0);
+    gl.DepthMask(alpha_enable == 0);
     switch (blend) {
         case 0:
-        case 1: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-        case 2: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
-        case 3: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        case 1: gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case 2: gl.BlendFunc(GL_DST_COLOR, GL_ZERO); break;
+        case 3: gl.BlendFunc(GL_SRC_ALPHA, GL_ONE); break;
         default: break;  // the previous blend function stays
     }
 }
 
-void SetEffects(int fx, float (&ambient)[4]) {
-    if (fx & 1) {
-        ambient[0] = ambient[1] = ambient[2] = 1.0f;
-    } else {
-        ambient[0] = TGlobal::ambient_red;
-        ambient[1] = TGlobal::ambient_green;
-        ambient[2] = TGlobal::ambient_blue;
-    }
-    ambient[3] = 1.0f;
-    if (fx & 2) glEnable(GL_COLOR_MATERIAL); else glDisable(GL_COLOR_MATERIAL);
-    glShadeModel((fx & 4) ? GL_FLAT : GL_SMOOTH);
-    if (fx & 8) glDisable(GL_FOG);
-    if (fx & 16) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+// Effect flags, the light-model ambient and the material.
+void SetMaterial(DrawState& gl, const Material& m, bool fog) {
+    const int fx = m.fx;
+    if (fx & 1)
+        gl.LightModelAmbient({1, 1, 1, 1});
+    else
+        gl.LightModelAmbient({TGlobal::ambient_red, TGlobal::ambient_green, TGlobal::ambient_blue, 1});
+    gl.ColourMaterial((fx & 2) != 0);
+    gl.ShadeModel((fx & 4) ? GL_FLAT : GL_SMOOTH);
+    gl.Fog(fog && (fx & 8) == 0);
+    gl.CullFace((fx & 16) == 0);
+    gl.MaterialColour({m.red, m.green, m.blue, m.alpha});
+    gl.MaterialSpecular({m.shine, m.shine, m.shine, m.shine}, 100.0f);
 }
 
 // Positions come from `positions` (the surface or its animated copy), the
 // rest from the surface. Buffers when the surface has them, else client
-// arrays with no buffer bound, whatever the last upload left bound.
-void SetVertexArrays(const TSurface& s, const TSurface& positions) {
-    if (shadow.on && s.vbo_enabled != 0 && positions.vbo_enabled != 0 && shadow.arrays == &s &&
-        shadow.positions == &positions && std::equal(s.vbo_id, s.vbo_id + 6, shadow.ids) &&
-        shadow.ids[0] == positions.vbo_id[0])
-        return;
-    shadow.arrays = nullptr;
-    if (s.vbo_enabled != 0 && positions.vbo_enabled != 0) {
-        shadow.arrays = &s;
-        shadow.positions = &positions;
-        std::copy(s.vbo_id, s.vbo_id + 6, shadow.ids);
-        shadow.ids[0] = positions.vbo_id[0];
-    }
+// arrays with no buffer bound.
+void SetVertexArrays(DrawState& gl, const TSurface& s, const TSurface& positions) {
+    using Source = DrawState::Source;
     if (s.vbo_enabled != 0) {
-        if (positions.vbo_enabled != 0) {
-            glBindBufferARB(GL_ARRAY_BUFFER_ARB, positions.vbo_id[0]);
-            glVertexPointer(3, GL_FLOAT, 0, nullptr);
-        } else {
-            glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-            glVertexPointer(3, GL_FLOAT, 0, positions.vert_coords.data());
-        }
-        glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, s.vbo_id[5]);
-        glBindBufferARB(GL_ARRAY_BUFFER_ARB, s.vbo_id[3]);
-        glNormalPointer(GL_FLOAT, 0, nullptr);
-        glBindBufferARB(GL_ARRAY_BUFFER_ARB, s.vbo_id[4]);
-        glColorPointer(4, GL_FLOAT, 0, nullptr);
+        if (positions.vbo_enabled != 0)
+            gl.VertexPointer(Source{positions.vbo_id[0], nullptr});
+        else
+            gl.VertexPointer(Source{0, positions.vert_coords.data()});
+        gl.BindElementBuffer(s.vbo_id[5]);
+        gl.NormalPointer(Source{s.vbo_id[3], nullptr});
+        gl.ColourPointer(Source{s.vbo_id[4], nullptr});
         return;
     }
-    if (GLEW_ARB_vertex_buffer_object) {
-        glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-        glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-    }
-    glVertexPointer(3, GL_FLOAT, 0, positions.vert_coords.data());
-    glColorPointer(4, GL_FLOAT, 0, s.vert_col.data());
-    glNormalPointer(GL_FLOAT, 0, s.vert_norm.data());
+    gl.BindElementBuffer(0);
+    gl.VertexPointer(Source{0, positions.vert_coords.data()});
+    gl.ColourPointer(Source{0, s.vert_col.data()});
+    gl.NormalPointer(Source{0, s.vert_norm.data()});
 }
 
-void SetMaterial(const Material& m, const float (&ambient)[4]) {
-    const GLfloat colour[4] = {m.red, m.green, m.blue, m.alpha};
-    const GLfloat specular[4] = {m.shine, m.shine, m.shine, m.shine};
-    if (shadow.on && shadow.material && std::equal(ambient, ambient + 4, shadow.ambient) &&
-        std::equal(colour, colour + 4, shadow.colour) && std::equal(specular, specular + 4, shadow.specular))
-        return;
-    shadow.material = shadow.on;
-    std::copy(ambient, ambient + 4, shadow.ambient);
-    std::copy(colour, colour + 4, shadow.colour);
-    std::copy(specular, specular + 4, shadow.specular);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, colour);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 100.0f);
-}
-
-void SetTextureEnvironment(int blend) {
-    switch (blend) {
-        case 0:
-        case 1: glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE); break;
-        case 3: glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD); break;
-        case 4:
-            glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB_EXT);
-            // A unit that showed a doubled modulate before keeps its scale.
-            glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);
-            break;
-        case 5:
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
-            break;
-        default: glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE); break;
-    }
-}
-
-void SetTextureMatrix(const TTexture& t) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    if (t.u_pos != 0 || t.v_pos != 0) glTranslatef(t.u_pos, t.v_pos, 0);
-    if (t.angle != 0) glRotatef(t.angle, 0, 0, 1);
-    if (t.u_scale != 0 || t.v_scale != 0) glScalef(t.u_scale, t.v_scale, 1);
-    if (t.flags & 64) glScalef(1, -1, -1);
-    if (t.flags & 128) {
-        glScalef(1, -1, -1);
-        // The view's rotation undone: reflections stay fixed in the world.
-        GLdouble view[16];
-        glGetDoublev(GL_MODELVIEW_MATRIX, view);
-        GLfloat m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (int col = 0; col < 3; ++col)
-            for (int row = 0; row < 3; ++row)
-                m[col * 4 + row] = static_cast<GLfloat>(view[row * 4 + col]);
-        glMultMatrixf(m);
-    }
-}
-
-void SetTextureUnit(int j, const UnitTexture& unit, const TSurface& s) {
+void SetTextureUnit(DrawState& gl, int j, const UnitTexture& unit, const TSurface& s) {
     const TTexture& t = *unit.tex;
     const int flags = t.flags;
-    const bool cube = (flags & 128) != 0;
-    glActiveTextureARB(GL_TEXTURE0_ARB + j);
-    glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
+    // The target is what the texture is, whatever its flags say.
+    const bool cube = t.IsCubeMap();
+    const bool sphere = (flags & 64) != 0;
+    DrawState::Unit& u = gl.unit(j);
 
-    // A cube map's name cannot be bound as a 2D texture, and 2D parameters
-    // set now would land on whatever 2D texture the unit held.
-    if (!cube) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, unit.name);
-    }
-    if (flags & 4) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
-    if (!cube) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        (flags & 8) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    }
-    if (flags & 64) {
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
-    if (cube) {
-        glEnable(GL_TEXTURE_CUBE_MAP);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, unit.name);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-        glEnable(GL_TEXTURE_GEN_R);
-        const GLint mode = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
-        if (mode != 0) {
-            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
-            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
-            glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
-        }
-    } else {
-        glDisable(GL_TEXTURE_CUBE_MAP);
-        glDisable(GL_TEXTURE_GEN_R);
-    }
-    SetTextureEnvironment(t.blend);
+    gl.UnitEnable(j, u.tex_2d, GL_TEXTURE_2D, !cube);
+    gl.UnitEnable(j, u.cube, GL_TEXTURE_CUBE_MAP, cube);
+    gl.BindTexture(j, cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, unit.name);
+    gl.TextureParameters(j, unit.name, flags, cube);
+    const GLint cube_gen = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
+    if (cube)
+        gl.GenModes(j, cube_gen != 0 ? cube_gen : sphere ? GL_SPHERE_MAP : 0, cube_gen);
+    else if (sphere)
+        gl.GenModes(j, GL_SPHERE_MAP, 0);
+    gl.UnitEnable(j, u.gen_s, GL_TEXTURE_GEN_S, sphere || cube);
+    gl.UnitEnable(j, u.gen_t, GL_TEXTURE_GEN_T, sphere || cube);
+    gl.UnitEnable(j, u.gen_r, GL_TEXTURE_GEN_R, cube);
+    gl.Environment(j, t.blend);
 
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.CoordArray(j, true);
     const bool set0 = t.coords == 0;
-    if (s.vbo_enabled != 0) {
-        glBindBufferARB(GL_ARRAY_BUFFER_ARB, s.vbo_id[set0 ? 1 : 2]);
-        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    } else {
-        glTexCoordPointer(2, GL_FLOAT, 0, set0 ? s.vert_tex_coords0.data() : s.vert_tex_coords1.data());
+    if (s.vbo_enabled != 0)
+        gl.CoordPointer(j, DrawState::Source{s.vbo_id[set0 ? 1 : 2], nullptr});
+    else
+        gl.CoordPointer(j, DrawState::Source{0, set0 ? s.vert_tex_coords0.data()
+                                                     : s.vert_tex_coords1.data()});
+    DrawState::TextureMatrix m;
+    // A texture that is not moved, turned or scaled keeps the identity, which
+    // OpenGL then skips at every vertex.
+    const bool scaled = (t.u_scale != 0 || t.v_scale != 0) && (t.u_scale != 1 || t.v_scale != 1);
+    m.identity = t.u_pos == 0 && t.v_pos == 0 && t.angle == 0 && !scaled && !sphere && !cube;
+    if (m.identity) {
+        gl.SetTextureMatrix(j, m);
+        return;
     }
-    SetTextureMatrix(t);
+    m.u_pos = t.u_pos;
+    m.v_pos = t.v_pos;
+    m.angle = t.angle;
+    m.u_scale = t.u_scale;
+    m.v_scale = t.v_scale;
+    m.sphere = sphere;
+    m.cube = cube;
+    gl.SetTextureMatrix(j, m);
 }
 
-void ResetTextureUnit(int j) {
-    shadow.unit_tex[j] = nullptr;
-    glActiveTextureARB(GL_TEXTURE0_ARB + j);
-    glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+// A unit this surface does not use: nothing of it may show or be read.
+void SwitchUnitOff(DrawState& gl, int j) {
+    DrawState::Unit& u = gl.unit(j);
+    gl.UnitEnable(j, u.tex_2d, GL_TEXTURE_2D, false);
+    gl.UnitEnable(j, u.cube, GL_TEXTURE_CUBE_MAP, false);
+    gl.CoordArray(j, false);
 }
 
-void ResetTextureUnits(int n) {
-    for (int j = 0; j < n; ++j) ResetTextureUnit(j);
+// Texture units 0..n-1 off with identity matrices, unit 0 active and the
+// modelview matrix selected.
+void ResetTextureUnits(DrawState& gl, int n) {
+    for (int j = 0; j < n; ++j) gl.ResetUnit(j);
     if (n > 0) {
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-        glClientActiveTextureARB(GL_TEXTURE0_ARB);
-        glMatrixMode(GL_MODELVIEW);
+        gl.ActiveUnit(0);
+        gl.ClientUnit(0);
+        gl.MatrixMode(GL_MODELVIEW);
     }
 }
-
-// Units the last surface of a walk left on, switched off by the next surface
-// that does not use them or when the walk ends.
-int pending_units = 0;
 
 }  // namespace
 
-void BeginMeshDrawWalk() {
-    shadow = DrawShadow{};
-    shadow.on = true;
-}
+void BeginMeshDrawWalk() { TheDrawState().Begin(); }
 
 void EndMeshDrawWalk() {
-    shadow = DrawShadow{};
-    ResetTextureUnits(pending_units);
-    pending_units = 0;
+    DrawState& gl = TheDrawState();
+    ResetTextureUnits(gl, gl.walk_units);
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.Fog(gl.walk_fog);
+    gl.End();
 }
 
 int TMesh::Alpha() {
@@ -389,15 +271,15 @@ int TMesh::Alpha() {
 
 int TMesh::Update() {
     RequireGLContext("Update");
-    const bool fog = glIsEnabled(GL_FOG) == GL_TRUE;
-    glDisable(GL_ALPHA_TEST);
-    if (order != 0) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-    } else {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-    }
+    DrawState& gl = TheDrawState();
+    const bool walking = gl.Walking();
+    // Fog as the mesh found it; inside a walk every mesh finds it alike.
+    const bool fog = walking ? gl.walk_fog : glIsEnabled(GL_FOG) == GL_TRUE;
+    gl.DepthTest(order == 0);
+    // Copies of a mesh share its surfaces, and RenderCamera asks every mesh
+    // whether it blends before it draws any: the surfaces' alpha_enable holds
+    // whichever copy asked last. Asking again draws this one by its own brush.
+    Alpha();
 
     // Opaque surfaces first; each keeps the animated copy at its own place
     // (a surface added after the copies were made has none).
@@ -421,8 +303,9 @@ int TMesh::Update() {
         std::sort(surfaces.begin(), surfaces.end(), draw_order);
 
     const TBrush& e = brush ? *brush : NoBrush();
-    const TMatrix& draw_mat = dynamic_cast<TSprite*>(this) ? mat_sp : mat;
+    const TMatrix& draw_mat = AsSprite(this) ? mat_sp : mat;
     UnitTexture units[TBrush::kMaxTextures];
+    bool drew = false;
 
     for (const SurfaceToDraw& item : surfaces) {
         TSurface& surf = *item.surf;
@@ -442,50 +325,46 @@ int TMesh::Update() {
         // UpdateVBO returns at once when nothing changed; it also catches a copy
         // whose count changed or whose buffers belong to another context.
         if (anim != 0 && item.anim && item.anim->vbo_enabled != 0) item.anim->UpdateVBO();
+        // Uploads bind their own buffers over whatever was bound.
+        gl.SeeUploads(TSurface::vbo_uploads);
 
         const Material m = MergeBrushes(e, s, fade_alpha);
-        SetBlending(surf.alpha_enable, m.blend);
-        float ambient[4];
-        SetEffects(m.fx, ambient);
-        SetVertexArrays(surf, *positions);
-        SetMaterial(m, ambient);
+        SetBlending(gl, surf.alpha_enable, m.blend);
+        SetMaterial(gl, m, fog);
+        SetVertexArrays(gl, surf, *positions);
 
-        // The alpha test belongs to this surface's textures alone.
-        glDisable(GL_ALPHA_TEST);
-        for (int j = 0; j < pending_units; ++j)
-            if (j >= n || !units[j].tex) ResetTextureUnit(j);
-            else if (units[j].tex->flags & 128) { glActiveTextureARB(GL_TEXTURE0_ARB + j); glDisable(GL_TEXTURE_2D); }
-        for (int j = 0; j < n; ++j) {
-            if (!units[j].tex) continue;
-            if (j < pending_units && shadow.on && surf.vbo_enabled != 0 &&
-                shadow.unit_tex[j] == units[j].tex && shadow.unit_name[j] == units[j].name &&
-                shadow.unit_surf[j] == &surf) {
-                if (units[j].tex->flags & 4) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
+        // The alpha test belongs to this surface's textures alone: the last
+        // textured unit decides.
+        bool alpha_test = false;
+        const int units_on = std::max(n, walking ? gl.walk_units : 0);
+        for (int j = 0; j < units_on; ++j) {
+            if (j >= n || !units[j].tex) {
+                SwitchUnitOff(gl, j);
                 continue;
             }
-            SetTextureUnit(j, units[j], surf);
-            shadow.unit_tex[j] = units[j].tex;
-            shadow.unit_name[j] = units[j].name;
-            shadow.unit_surf[j] = surf.vbo_enabled != 0 ? &surf : nullptr;
+            SetTextureUnit(gl, j, units[j], surf);
+            alpha_test = (units[j].tex->flags & 4) != 0;
         }
+        gl.AlphaTest(alpha_test);
+        if (walking) gl.walk_units = units_on;
 
-        glMatrixMode(GL_MODELVIEW);
+        gl.MatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glMultMatrixf(draw_mat.Data());
         glDrawElements(GL_TRIANGLES, surf.no_tris * 3, GL_UNSIGNED_SHORT,
                        surf.vbo_enabled != 0 ? nullptr : surf.tris.data());
         glPopMatrix();
+        drew = true;
 
-        if (shadow.on) {
-            pending_units = n;
-            if (n > 0) {
-                glActiveTextureARB(GL_TEXTURE0_ARB);
-                glClientActiveTextureARB(GL_TEXTURE0_ARB);
-            }
-        } else {
-            ResetTextureUnits(n);
+        if (!walking) {
+            ResetTextureUnits(gl, n);
+            if (fog) gl.Fog(true);
         }
-        if (fog) glEnable(GL_FOG);
+    }
+    if (!drew) {
+        // What the draw of any surface would have set for the mesh.
+        gl.AlphaTest(false);
+        gl.DepthMask(order == 0);
     }
     return 0;
 }

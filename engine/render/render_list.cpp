@@ -24,10 +24,11 @@ float BlendedKey(int order, float alpha_order) {
 }  // namespace
 
 void TRenderList::Clear() {
-    nodes_.clear();
     ordered_.clear();
-    root_ = -1;
-    ordered_valid_ = true;
+    ordered_valid_ = false;
+    count_ = 0;
+    same_ = built_;
+    if (!same_) Rebuild(0);
 }
 
 void TRenderList::Refresh(int t) {
@@ -107,6 +108,32 @@ void TRenderList::SplitAfterLastAtLeast(int t, V Node::*value, V Node::*largest,
 }
 
 void TRenderList::Add(TMesh* mesh) {
+    const Input in{mesh, mesh->order, mesh->alpha_order};
+    ordered_valid_ = false;
+    if (same_ && count_ < static_cast<int>(inputs_.size()) && inputs_[count_] == in) {
+        ++count_;
+        return;
+    }
+    if (same_) {
+        // The first difference: the list so far is built after all.
+        Rebuild(count_);
+        same_ = false;
+    }
+    built_ = false;
+    inputs_.resize(count_);
+    inputs_.push_back(in);
+    ++count_;
+    Insert(in);
+}
+
+void TRenderList::Rebuild(int count) {
+    nodes_.clear();
+    root_ = -1;
+    inputs_.resize(count);
+    for (const Input& in : inputs_) Insert(in);
+}
+
+void TRenderList::Insert(const Input& in) {
     // xorshift32: priorities only need to be well spread, not unpredictable.
     seed_ ^= seed_ << 13;
     seed_ ^= seed_ >> 17;
@@ -114,21 +141,20 @@ void TRenderList::Add(TMesh* mesh) {
 
     const int id = static_cast<int>(nodes_.size());
     Node node;
-    node.mesh = mesh;
-    node.order = mesh->order;
-    node.key = BlendedKey(mesh->order, mesh->alpha_order);
+    node.input = id;
+    node.order = in.order;
+    node.key = BlendedKey(in.order, in.alpha_order);
     node.priority = seed_;
     nodes_.push_back(node);
     Refresh(id);
-    ordered_valid_ = false;
 
     int left = -1, right = -1;
-    if (mesh->order > 0) {
-        SplitBeforeFirstAtMost(root_, mesh->order, left, right);
-    } else if (mesh->order < 0) {
-        SplitAfterLastAtLeast(root_, &Node::order, &Node::max_order, mesh->order, left, right);
-    } else if (mesh->alpha_order > 0) {
-        SplitAfterLastAtLeast(root_, &Node::key, &Node::max_key, mesh->alpha_order, left, right);
+    if (in.order > 0) {
+        SplitBeforeFirstAtMost(root_, in.order, left, right);
+    } else if (in.order < 0) {
+        SplitAfterLastAtLeast(root_, &Node::order, &Node::max_order, in.order, left, right);
+    } else if (in.alpha_order > 0) {
+        SplitAfterLastAtLeast(root_, &Node::key, &Node::max_key, in.alpha_order, left, right);
     } else {
         SplitBeforeFirstAtMost(root_, 0, left, right);
     }
@@ -137,21 +163,31 @@ void TRenderList::Add(TMesh* mesh) {
 
 const std::vector<Ref<TMesh>>& TRenderList::Meshes() {
     if (ordered_valid_) return ordered_;
-    ordered_.clear();
-    stack_.clear();
-    // The tree's depth changes from frame to frame; its size bounds it.
-    stack_.reserve(nodes_.size());
-    int t = root_;
-    while (t >= 0 || !stack_.empty()) {
-        while (t >= 0) {
-            stack_.push_back(t);
-            t = nodes_[t].left;
+    reused_ = same_ && count_ == static_cast<int>(inputs_.size());
+    if (!reused_) {
+        // Fewer meshes than the list before, all alike so far: build them.
+        if (same_) Rebuild(count_);
+        same_ = false;
+        built_ = false;
+        drawn_.clear();
+        stack_.clear();
+        // The tree's depth changes from frame to frame; its size bounds it.
+        stack_.reserve(nodes_.size());
+        int t = root_;
+        while (t >= 0 || !stack_.empty()) {
+            while (t >= 0) {
+                stack_.push_back(t);
+                t = nodes_[t].left;
+            }
+            t = stack_.back();
+            stack_.pop_back();
+            drawn_.push_back(nodes_[t].input);
+            t = nodes_[t].right;
         }
-        t = stack_.back();
-        stack_.pop_back();
-        ordered_.emplace_back(nodes_[t].mesh);
-        t = nodes_[t].right;
     }
+    built_ = true;
+    ordered_.clear();
+    for (int i : drawn_) ordered_.emplace_back(inputs_[static_cast<size_t>(i)].mesh);
     ordered_valid_ = true;
     return ordered_;
 }

@@ -11,7 +11,12 @@
 // so the first (or last) element a walk would stop at is found by descending.
 //
 // Reused from frame to frame: Clear keeps every buffer's capacity, so a frame
-// with no more meshes than an earlier one allocates nothing.
+// with no more meshes than an earlier one allocates nothing. A list whose
+// meshes come in the same sequence, with the same order and alpha_order, as
+// the one before it (nothing moved, nothing came or went) is not built again:
+// Add only compares, and Meshes gives the last order once more. That order
+// names the same mesh pointers as this frame's, so it is right even where a
+// freed mesh's memory went to a new one.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +27,32 @@
 
 class TRenderList {
 public:
+    // Starts a new list; drops the references Meshes handed out.
     void Clear();
     // Puts the mesh where RenderListAdd would, reading its order and
     // alpha_order now.
     void Add(TMesh* mesh);
-    int Count() const { return static_cast<int>(nodes_.size()); }
+    int Count() const { return count_; }
     // The meshes in draw order; valid until the next Add or Clear.
     const std::vector<Ref<TMesh>>& Meshes();
+    // Whether the last Meshes reused the order of the list before.
+    bool Reused() const { return reused_; }
 
 private:
+    // What an Add reads from its mesh.
+    struct Input {
+        TMesh* mesh;
+        int order;
+        float alpha_order;
+        bool operator==(const Input&) const = default;
+    };
+
+    void Insert(const Input& in);
+    // Builds the tree from the first `count` inputs.
+    void Rebuild(int count);
+
     struct Node {
-        TMesh* mesh = nullptr;
+        int input = 0;
         int order = 0;
         float key = 0;  // what the blended walk compares; see BlendedKey
         uint32_t priority = 0;
@@ -53,6 +73,12 @@ private:
     void SplitAfterLastAtLeast(int t, V Node::*value, V Node::*largest, V limit, int& left,
                                int& right);
 
+    std::vector<Input> inputs_;  // this list's Adds so far, then the last list's
+    std::vector<int> drawn_;     // input numbers in draw order, of the last built list
+    int count_ = 0;              // Adds since Clear
+    bool built_ = true;          // drawn_ is the order of inputs_ (none of none)
+    bool same_ = false;          // every Add since Clear matched the last list's
+    bool reused_ = false;
     std::vector<Node> nodes_;
     std::vector<Ref<TMesh>> ordered_;
     std::vector<int> stack_;

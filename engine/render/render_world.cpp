@@ -5,6 +5,7 @@
 #include "engine/render/mesh_draw.h"
 #include "engine/render/render_list.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/entity_kind.h"
 #include "engine/scene/light.h"
 #include "engine/scene/sprite.h"
 #include "platform/gl.h"
@@ -26,6 +27,33 @@ void OverWholeWindow(F&& accumulate) {
     if (scissor) glDisable(GL_SCISSOR_TEST);
     accumulate();
     if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+// Each entity is read once to gather it and once to draw it; with many of
+// them neither read finds it in the cache. The walks ask for the memory of
+// the entities some places ahead, so that it is on its way when needed: an
+// entity's own fields first, and its brush once its brush pointer is near.
+constexpr int kObjectLead = 16;
+constexpr int kBrushLead = 8;
+
+// Every line of a mesh-sized object, asked for without reading any of it
+// (a prefetch never faults, so the lines past a smaller entity do no harm).
+void PrefetchObject(const TEntity* e) {
+    const char* p = reinterpret_cast<const char*>(e);
+    for (size_t offset = 0; offset < sizeof(TMesh); offset += 64) __builtin_prefetch(p + offset);
+}
+
+void PrefetchBrush(const TEntity* e) {
+    if (const TBrush* b = e->brush.get()) {
+        __builtin_prefetch(b);
+        __builtin_prefetch(&b->alpha);
+    }
+}
+
+// A link `ahead` places further (or null).
+TList<TEntity>::Link* Ahead(TList<TEntity>::Link* l, int ahead) {
+    for (int i = 0; l && i < ahead; ++i) l = l->NextLink();
+    return l;
 }
 
 void RenderVisibleCameras() {
@@ -92,8 +120,18 @@ int TGlobal::RenderCamera(TCamera* cam) {
 
     TRenderList& list = FrameRenderList();
     list.Clear();
+    TList<TEntity>::Link* object_lead = Ahead(TEntity::entity_list->FirstLink(), kObjectLead);
+    TList<TEntity>::Link* brush_lead = Ahead(TEntity::entity_list->FirstLink(), kBrushLead);
     for (TEntity* ent : *TEntity::entity_list) {
-        auto* mesh = dynamic_cast<TMesh*>(ent);
+        if (object_lead) {
+            PrefetchObject(object_lead->Value());
+            object_lead = object_lead->NextLink();
+        }
+        if (brush_lead) {
+            PrefetchBrush(brush_lead->Value());
+            brush_lead = brush_lead->NextLink();
+        }
+        TMesh* mesh = AsMesh(ent);
         if (!mesh || mesh->Hidden() == 1) continue;
         if (mesh->brush && mesh->brush->alpha == 0) continue;
         mesh->GetBounds();
@@ -107,9 +145,16 @@ int TGlobal::RenderCamera(TCamera* cam) {
 
     // Held by reference: a mesh's own Update may free entities.
     const std::vector<Ref<TMesh>>& meshes = list.Meshes();
-    UpdateSprites(cam, meshes);
+    // A sprite's draw matrix depends on the camera alone, so each is made
+    // just before its sprite draws rather than in a pass of its own.
     BeginMeshDrawWalk();
-    for (const Ref<TMesh>& mesh : meshes) mesh->Update();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        if (i + kObjectLead < meshes.size()) PrefetchObject(meshes[i + kObjectLead].get());
+        if (i + kBrushLead < meshes.size()) PrefetchBrush(meshes[i + kBrushLead].get());
+        TMesh* mesh = meshes[i].get();
+        if (TSprite* sprite = AsSprite(mesh)) UpdateSprite(cam, sprite);
+        mesh->Update();
+    }
     EndMeshDrawWalk();
     list.Clear();
     return 0;
@@ -162,13 +207,13 @@ int TGlobal::RenderListAdd(TMesh* mesh, TList<TMesh>* list) {
 int TGlobal::UpdateSprites(TCamera* cam, TList<TMesh>* list) {
     if (!cam || !list) return 0;
     for (TMesh* mesh : *list)
-        if (auto* sprite = dynamic_cast<TSprite*>(mesh)) UpdateSprite(cam, sprite);
+        if (TSprite* sprite = AsSprite(mesh)) UpdateSprite(cam, sprite);
     return 0;
 }
 
 int TGlobal::UpdateSprites(TCamera* cam, const std::vector<Ref<TMesh>>& meshes) {
     if (!cam) return 0;
     for (const Ref<TMesh>& mesh : meshes)
-        if (auto* sprite = dynamic_cast<TSprite*>(mesh.get())) UpdateSprite(cam, sprite);
+        if (TSprite* sprite = AsSprite(mesh.get())) UpdateSprite(cam, sprite);
     return 0;
 }

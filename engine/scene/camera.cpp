@@ -11,9 +11,15 @@
 namespace {
 
 // The six normalised clip planes of a projection and a modelview matrix, both
-// in OpenGL's column-major layout.
-void FrustumPlanes(const float (&proj)[16], const float (&modl)[16], float (&frustum)[6][4]) {
-    float clip[16];
+// in OpenGL's column-major layout, worked out in double precision.
+//
+// A plane whose normal comes out zero is one the float projection can no
+// longer place: with a far range beyond about 1e7 near ranges the far plane's
+// terms cancel, and OpenGL clips there as if it were at infinity. Such a
+// plane keeps every point (or none, when its distance term says so) instead
+// of dividing by zero.
+void FrustumPlanes(const double (&proj)[16], const float (&modl)[16], float (&frustum)[6][4]) {
+    double clip[16];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             clip[4 * r + c] = modl[4 * r] * proj[c] + modl[4 * r + 1] * proj[4 + c] +
@@ -22,13 +28,22 @@ void FrustumPlanes(const float (&proj)[16], const float (&modl)[16], float (&fru
     // Row k of the clip matrix (in mathematical terms) is clip[k], clip[4+k],
     // clip[8+k], clip[12+k]; each plane is row 3 plus or minus row 0, 1 or 2.
     const int axis[6] = {0, 0, 1, 1, 2, 2};
-    const float sign[6] = {-1, 1, 1, -1, -1, 1};
+    const double sign[6] = {-1, 1, 1, -1, -1, 1};
     for (int p = 0; p < 6; ++p) {
-        float* plane = frustum[p];
+        double plane[4];
         for (int i = 0; i < 4; ++i) plane[i] = clip[4 * i + 3] + sign[p] * clip[4 * i + axis[p]];
-        const float length = static_cast<float>(
-            SquareRoot(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]));
-        for (int i = 0; i < 4; ++i) plane[i] /= length;
+        const double length =
+            SquareRoot(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        float* out = frustum[p];
+        bool finite = length > 0;
+        for (int i = 0; i < 4 && finite; ++i) {
+            out[i] = static_cast<float>(plane[i] / length);
+            finite = std::isfinite(out[i]);
+        }
+        if (!finite) {
+            out[0] = out[1] = out[2] = 0;
+            out[3] = plane[3] < 0 ? -1.0f : 1.0f;
+        }
     }
 }
 
@@ -177,13 +192,12 @@ int TCamera::Update() {
     // (made by OpenGL) is read back, and the planes come from these copies.
     glGetDoublev(GL_PROJECTION_MATRIX, proj_mat);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    float proj[16], modl[16];
+    float modl[16];
     for (int i = 0; i < 16; ++i) {
         mod_mat[i] = view.Data()[i];
-        proj[i] = static_cast<float>(proj_mat[i]);
         modl[i] = view.Data()[i];
     }
-    FrustumPlanes(proj, modl, frustum);
+    FrustumPlanes(proj_mat, modl, frustum);
 
     // The light walk that follows this camera numbers its lights from the
     // start, whatever lights came and went since the last frame.
@@ -226,9 +240,9 @@ int TCamera::accFrustum(float left, float right, float bottom, float top, float 
 
 int TCamera::ExtractFrustum() {
     RequireGLContext("ExtractFrustum");
-    float proj[16];
+    double proj[16];
     float modl[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, proj);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
     glGetFloatv(GL_MODELVIEW_MATRIX, modl);
     FrustumPlanes(proj, modl, frustum);
     return 0;

@@ -30,14 +30,44 @@ void CarryPoint(TMatrix& m, float& x, float& y, float& z) {
     z = -m.grid[3][2];
 }
 
-// The rotation part of a world matrix: its three axes made unit length.
+// The rotation part of a world matrix: its three axes made unit length. An
+// axis scaled to nothing (a parent flattened along it) has no direction of
+// its own; it is the one at right angles to the other two, which a rotation
+// keeps. With two or more such axes the rotation is the one of the matrix's
+// angles, as the angle getters read them.
 void UnitAxes(const TMatrix& m, float (&axis)[3][3]) {
+    double unit[3][3];
+    int flat = -1, flats = 0;
     for (int i = 0; i < 3; ++i) {
         const double len = SquareRoot(static_cast<double>(m.grid[i][0]) * m.grid[i][0] +
                                       static_cast<double>(m.grid[i][1]) * m.grid[i][1] +
                                       static_cast<double>(m.grid[i][2]) * m.grid[i][2]);
-        for (int j = 0; j < 3; ++j) axis[i][j] = static_cast<float>(m.grid[i][j] / len);
+        if (!(len > 0)) {
+            flat = i;
+            ++flats;
+            continue;
+        }
+        for (int j = 0; j < 3; ++j) unit[i][j] = m.grid[i][j] / len;
     }
+    if (flats == 1) {
+        const double* a = unit[(flat + 1) % 3];
+        const double* b = unit[(flat + 2) % 3];
+        unit[flat][0] = a[1] * b[2] - a[2] * b[1];
+        unit[flat][1] = a[2] * b[0] - a[0] * b[2];
+        unit[flat][2] = a[0] * b[1] - a[1] * b[0];
+    } else if (flats > 1) {
+        const auto& g = m.grid;
+        const double pitch = Atan2Degrees(g[2][1], SquareRoot(double(g[2][0]) * g[2][0] +
+                                                              double(g[2][2]) * g[2][2]));
+        TMatrix r;
+        r.LoadIdentity();
+        r.Rotate(static_cast<float>(-pitch), static_cast<float>(Atan2Degrees(g[2][0], g[2][2])),
+                 static_cast<float>(Atan2Degrees(g[0][1], g[1][1])));
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) unit[i][j] = r.grid[i][j];
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) axis[i][j] = static_cast<float>(unit[i][j]);
 }
 
 // v := the stored-space direction v turned back by the rotation with these

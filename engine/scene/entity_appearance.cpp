@@ -9,6 +9,7 @@
 #include "engine/mesh/surface.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/entity.h"
+#include "engine/scene/entity_kind.h"
 
 // ---- brush, fading and order ----
 
@@ -148,7 +149,7 @@ int TEntity::BoundingSphereNew(float& x, float& y, float& z, float& r) {
     z = EntityZ(1);
     r = std::fabs(cull_radius);
 
-    auto* mesh = dynamic_cast<TMesh*>(this);
+    TMesh* mesh = AsMesh(this);
     if (!mesh) return 0;
 
     // The box as it stands; callers refresh it with GetBounds.

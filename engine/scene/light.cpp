@@ -1,5 +1,7 @@
 #include "engine/scene/light.h"
 
+#include <algorithm>
+
 #include "platform/gl.h"
 
 TLight* TLight::CreateLight(int type, TEntity* parent) {
@@ -32,6 +34,17 @@ int CountLights(TEntity* ent) {
     for (TEntity* child : ent->child_list) n += CountLights(child);
     return n;
 }
+
+// OpenGL refuses a spot cutoff outside 0..90 other than 180, and a negative
+// attenuation, and then keeps what the light held before (perhaps another
+// light's values): the nearest value it accepts is sent instead.
+float AcceptedCutoff(float half_angle) {
+    // 135 lies halfway between 90 and 180; NaN gives 180, no cone.
+    if (!(half_angle <= 135)) return 180;
+    return std::clamp(half_angle, 0.0f, 90.0f);
+}
+
+float AcceptedAttenuation(float a) { return a > 0 ? a : 0.0f; }
 
 }  // namespace
 
@@ -93,13 +106,13 @@ int TLight::Update() {
     glLightfv(id, GL_SPECULAR, white);
     if (light_type > 1) {
         glLightf(id, GL_CONSTANT_ATTENUATION, 0.0f);
-        glLightf(id, GL_LINEAR_ATTENUATION, range);
+        glLightf(id, GL_LINEAR_ATTENUATION, AcceptedAttenuation(range));
     }
     if (light_type == 3) {
         const GLfloat down_z[3] = {0, 0, -1};
         glLightfv(id, GL_SPOT_DIRECTION, down_z);
         glLightf(id, GL_SPOT_EXPONENT, 10.0f);
-        glLightf(id, GL_SPOT_CUTOFF, outer_ang);
+        glLightf(id, GL_SPOT_CUTOFF, AcceptedCutoff(outer_ang));
     } else {
         glLightf(id, GL_SPOT_CUTOFF, 180.0f);
     }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/commands/appearance_commands.h"
 #include "engine/commands/camera_commands.h"
 #include "engine/commands/entity_commands.h"
+#include "engine/commands/render_commands.h"
 #include "engine/global.h"
 #include "engine/mesh/mesh.h"
 #include "engine/scene/camera.h"
@@ -397,6 +399,37 @@ TEST_F(CameraTest, CopyAndFree) {
     FreeEntity(copy);
     EXPECT_EQ(TCamera::camera_list->Count(), 1);
     EXPECT_FALSE(TEntity::entity_list->Contains(copy));
+}
+
+}  // namespace
+
+namespace {
+
+// Any finite range with near < far gives planes that see what lies within it,
+// however far the far plane (a float projection can no longer tell it from
+// infinity past about 1e7 times the near distance).
+TEST_F(CameraTest, FarRangesGiveAUsableFrustum) {
+    const float ranges[][2] = {{1, 1000}, {1, 1e7f}, {1, 1e8f}, {0.1f, 1e9f}, {1, 1e30f}, {1e-3f, 1e30f}};
+    for (int mode : {1, 2}) {
+        for (const auto& r : ranges) {
+            TCamera* cam = CreateCamera();
+            CameraRange(cam, r[0], r[1]);
+            CameraProjMode(cam, mode);
+            TMesh* cube = TMesh::CreateCube(nullptr);
+            PositionEntity(cube, 0, 0, 10);
+            EntityColor(cube, 255, 0, 0);
+            EntityFX(cube, 1);
+            RenderWorld();
+            const std::string where = "mode " + std::to_string(mode) + " range " +
+                                      std::to_string(r[0]) + " to " + std::to_string(r[1]);
+            EXPECT_EQ(DrainGLErrors(), "") << where;
+            for (const auto& plane : cam->frustum)
+                for (float v : plane) EXPECT_TRUE(std::isfinite(v)) << where;
+            EXPECT_GT(EntityInView(cube, cam), 0) << where;
+            EXPECT_TRUE(ReadPixel(320, 240).r > 200) << where;
+            TEntity::FreeEntities(*TEntity::entity_list);
+        }
+    }
 }
 
 }  // namespace

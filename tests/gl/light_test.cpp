@@ -227,3 +227,34 @@ TEST_F(LightTest, ARenumberedLightSendsItsOwnValues) {
 }
 
 }  // namespace
+
+// Values OpenGL refuses (a cutoff outside 0..90 other than 180, a negative
+// attenuation) would raise GL_INVALID_VALUE and leave the OpenGL light with
+// whatever it held before: the nearest value it accepts is sent instead.
+TEST_F(LightTest, ValuesOpenGLRefusesSendTheNearestItAccepts) {
+    TCamera* cam = CreateCamera();
+    TLight* spot = CreateLight(3);
+    struct Case {
+        float outer, range;
+        float cutoff, linear;
+    };
+    const Case cases[] = {
+        {200, -5, 90, 0},   // half angle 100: nearer 90 than 180
+        {300, 4, 180, 0.25f},  // half angle 150
+        {-20, 0.5f, 0, 2},  // below 0
+        {90, 10, 45, 0.1f},  // accepted values pass unchanged
+    };
+    for (const Case& c : cases) {
+        LightConeAngles(spot, 0, c.outer);
+        LightRange(spot, c.range);
+        LightPass(cam);
+        EXPECT_EQ(DrainGLErrors(), "") << c.outer << " " << c.range;
+        const GLLight l = Read(0);
+        EXPECT_FLOAT_EQ(l.cutoff, c.cutoff) << c.outer;
+        EXPECT_FLOAT_EQ(l.linear, c.linear) << c.range;
+    }
+    // What the light stores is left as the commands set it.
+    EXPECT_FLOAT_EQ(spot->outer_ang, 45);
+    LightRange(spot, -5);
+    EXPECT_FLOAT_EQ(spot->range, -0.2f);
+}

@@ -21,20 +21,7 @@
 
 namespace {
 
-class RenderDrawTest : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        saved_vbo = TGlobal::use_vbo;
-        cam = TCamera::CreateCamera(nullptr);
-    }
-    void TearDown() override {
-        TGlobal::use_vbo = saved_vbo;
-        TEntity::FreeEntities(*TEntity::entity_list);
-    }
-    TCamera* cam = nullptr;
-    int saved_vbo = 0;
-};
+class RenderDrawTest : public SceneTest {};
 
 TEST_F(RenderDrawTest, FullBrightSquareShowsTheMergedColour) {
     TMesh* mesh = TMesh::CreateMesh(nullptr);

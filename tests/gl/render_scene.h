@@ -64,3 +64,21 @@ inline bool Near(const Pixel& p, int r, int g, int b, int tolerance = 3) {
     auto close = [tolerance](int a, int e) { return a - e <= tolerance && e - a <= tolerance; };
     return close(p.r, r) && close(p.g, g) && close(p.b, b);
 }
+
+// A test with a camera at the origin (made anew after FreeEntities by tests
+// that free everything); the buffer setting and the scene are put back after
+// each test.
+class SceneTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        saved_vbo = TGlobal::use_vbo;
+        cam = TCamera::CreateCamera(nullptr);
+    }
+    void TearDown() override {
+        TGlobal::use_vbo = saved_vbo;
+        TEntity::FreeEntities(*TEntity::entity_list);
+    }
+    TCamera* cam = nullptr;
+    int saved_vbo = 0;
+};

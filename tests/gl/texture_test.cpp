@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/appearance_commands.h"
 #include "engine/commands/brush_commands.h"
+#include "engine/commands/camera_commands.h"
+#include "engine/commands/render_commands.h"
 #include "engine/commands/texture_commands.h"
 #include "engine/global.h"
 #include "engine/material/texture_upload.h"
 #include "platform/error.h"
 #include "platform/gl.h"
 #include "tests/gl/gl_fixture.h"
+#include "tests/gl/render_scene.h"
 #include "tests/image_fixtures.h"
 
 using fixtures::Bytes;
@@ -552,6 +556,42 @@ TEST_F(TextureTest, RealSampleTextureUploads) {
     // The centre of the sprite is its brightest part, the corners black.
     EXPECT_GT(img.At(64, 64).r, 240);
     EXPECT_EQ(img.At(0, 0).r, 0);
+}
+
+// Flag 128 given through a filter does not make a cube map (only the
+// caller's flags choose the loader), and a cube map created with flags
+// without 128 is a cube map still: the draw and the copy from the back
+// buffer use the target the texture really has.
+TEST_F(TextureTest, TheTargetFollowsWhatTheTextureIs) {
+    TCamera* cam = TCamera::CreateCamera(nullptr);
+    CameraClsColor(cam, 0, 0, 255);
+    TextureFilter("_cube", 128);
+    WritePNG("sky_cube.png", 8, 8, [](int, int) { return Rgba{0, 255, 0, 255}; });
+    TTexture* flat = LoadTexture("sky_cube.png", 1);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->flags, 137);
+    EXPECT_EQ(flat->IsCubeMap(), false);
+    TTexture* cube = TTexture::CreateCubeMapTexture(32, 32, 1);
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->flags, 1);
+    EXPECT_EQ(cube->IsCubeMap(), true);
+
+    TMesh* mesh = TMesh::CreateMesh(nullptr);
+    TSurface* left = AddSquare(mesh, -2, 0, 10, 1.5f);
+    TSurface* right = AddSquare(mesh, 2, 0, 10, 1.5f);
+    EntityFX(mesh, 1);
+    left->brush->BrushTexture(flat, 0, 0);
+    right->brush->BrushTexture(cube, 0, 0);
+    RenderWorld();
+    EXPECT_EQ(DrainGLErrors(), "");
+    EXPECT_TRUE(Near(ReadPixel(PixelX(-2, 10), 240), 0, 255, 0));
+    // The blank cube map modulates to black over the blue background.
+    EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 0, 0));
+
+    BackBufferToTex(flat, 0, 0);
+    BackBufferToTex(cube, 0, 0);
+    EXPECT_EQ(DrainGLErrors(), "");
+    TEntity::FreeEntities(*TEntity::entity_list);
 }
 
 }  // namespace

@@ -575,3 +575,34 @@ TEST_F(EntityTest, ChildrenOutlivingTheirParentLoseThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under a parent flattened to zero along one axis the global setters cannot
+// undo that axis, yet they must stay finite, and the axes the parent keeps
+// still turn and move the entity exactly.
+TEST_F(EntityTest, GlobalSettersStayFiniteUnderAFlattenedParent) {
+    for (float parent_yaw : {0.0f, 30.0f}) {
+        TPivot* parent = TPivot::CreatePivot(nullptr);
+        RotateEntity(parent, 0, parent_yaw, 0);
+        ScaleEntity(parent, 1, 0, 1);
+        TPivot* child = TPivot::CreatePivot(parent);
+        TPivot* target = TPivot::CreatePivot(nullptr);
+        PositionEntity(target, 5, 3, 9);
+
+        RotateEntity(child, 20, 50, 10, 1);
+        EXPECT_NEAR(EntityPitch(child), 20, 1e-3) << parent_yaw;
+        EXPECT_NEAR(EntityYaw(child), 50 - parent_yaw, 1e-3) << parent_yaw;
+        EXPECT_NEAR(EntityRoll(child), 10, 1e-3) << parent_yaw;
+        TranslateEntity(child, 1, 2, 3, 1);
+        PointEntity(child, target, 0);
+        for (float v : {EntityX(child), EntityY(child), EntityZ(child), EntityPitch(child),
+                        EntityYaw(child), EntityRoll(child), EntityX(child, 1), EntityZ(child, 1)})
+            EXPECT_TRUE(std::isfinite(v)) << parent_yaw;
+        for (const auto& column : child->mat.grid)
+            for (float v : column) EXPECT_TRUE(std::isfinite(v)) << parent_yaw;
+        TEntity::FreeEntities(*TEntity::entity_list);
+    }
+}
+
+}  // namespace

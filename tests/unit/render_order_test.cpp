@@ -125,6 +125,60 @@ TEST_F(RenderOrderTest, RenderListMatchesTheWalkOnRandomScenes) {
     }
 }
 
+// Frame after frame the list is gathered again; where nothing changed it keeps
+// the last order without building it, and any change (a mesh moved in depth,
+// changed order, came, went or changed places in the list) gives the walk's
+// order again.
+TEST_F(RenderOrderTest, RenderListKeepsItsOrderOnlyWhileNothingChanged) {
+    std::mt19937 rng(777);
+    std::vector<TMesh*> scene;
+    for (int i = 0; i < 60; ++i)
+        scene.push_back(Mesh(std::to_string(i), static_cast<int>(rng() % 3) - 1,
+                             rng() % 2 ? 0.0f : static_cast<float>(rng() % 5) * 10));
+    TRenderList fast;
+    for (int frame = 0; frame < 200; ++frame) {
+        const int change = static_cast<int>(rng() % 6);
+        TMesh* m = scene[rng() % scene.size()];
+        switch (change) {
+            case 0: m->alpha_order = static_cast<float>(rng() % 5) * 10; break;
+            case 1: m->order = static_cast<int>(rng() % 3) - 1; break;
+            case 2:
+                if (scene.size() > 1) scene.erase(scene.begin() + rng() % scene.size());
+                break;
+            case 3: scene.insert(scene.begin() + rng() % scene.size(), Mesh("new", 0, 20)); break;
+            case 4: std::swap(scene[rng() % scene.size()], scene[rng() % scene.size()]); break;
+            default: break;  // nothing moved
+        }
+        TList<TMesh> walked;
+        fast.Clear();
+        for (TMesh* mesh : scene) {
+            TGlobal::RenderListAdd(mesh, &walked);
+            fast.Add(mesh);
+        }
+        ASSERT_EQ(Names(fast), Names(walked)) << "frame " << frame << " change " << change;
+        if (change == 5) {
+            EXPECT_TRUE(fast.Reused()) << "frame " << frame;
+        }
+        if (change == 3) {
+            EXPECT_FALSE(fast.Reused()) << "frame " << frame;
+        }
+    }
+    // A list built but never drawn leaves nothing to reuse for the next.
+    fast.Clear();
+    for (TMesh* mesh : scene) fast.Add(mesh);
+    fast.Clear();
+    scene[0]->order = 5;
+    for (TMesh* mesh : scene) fast.Add(mesh);
+    scene[0]->order = 0;
+    fast.Clear();
+    TList<TMesh> walked;
+    for (TMesh* mesh : scene) {
+        TGlobal::RenderListAdd(mesh, &walked);
+        fast.Add(mesh);
+    }
+    EXPECT_EQ(Names(fast), Names(walked));
+}
+
 TEST_F(RenderOrderTest, AutoFadeByDistance) {
     TCamera* cam = TCamera::CreateCamera(nullptr);
     TMesh* mesh = TMesh::CreateMesh(nullptr);
