@@ -48,7 +48,8 @@ TCamera* DemoSetUp() {
         // have their own frame lists and animate independently.
         IrrlichtMeshFrameList* list = IrrlichtMeshLoader::LoadMesh(model.file, 0);
         if (!list) {
-            WriteConsoleLine(std::string("demo: cannot load '") + model.file + "'; skipped");
+            WriteConsoleLine(std::string("demo: cannot load '") + model.file + "' (" +
+                             IrrlichtMeshLoader::LastRefusal() + "); skipped");
             continue;
         }
         IrrlichtMesh* mesh = list->CreateMesh();

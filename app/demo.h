@@ -42,8 +42,8 @@ struct DemoModel {
 
 // The set-up after the module initialisers: window, archive, models, camera
 // and light, in that order. Returns the camera. A model that does not load is
-// skipped with one console line naming it; a skin that does not load leaves
-// its model untextured.
+// skipped with one console line naming it and why; a skin that does not load
+// leaves its model untextured.
 TCamera* DemoSetUp();
 
 // One turn of the main loop; false (before doing anything) when Escape is

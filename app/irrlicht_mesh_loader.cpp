@@ -6,15 +6,11 @@
 #include "app/placeholder_image_loader.h"
 #include "platform/error.h"
 
-namespace {
-
-// A file the importer does not load: one line in the debug log.
-IrrlichtMeshFrameList* Refuse(const std::string& path, const std::string& reason) {
+IrrlichtMeshFrameList* IrrlichtMeshLoader::Refuse(const std::string& path, const std::string& reason) {
+    last_refusal = reason;
     LogToDebugger("IrrlichtMeshLoader: cannot load '" + path + "': " + reason);
     return nullptr;
 }
-
-}  // namespace
 
 int IrrlichtMeshLoader::InitLoader() {
     if (!loaderDevice) {
@@ -41,11 +37,12 @@ int IrrlichtMeshLoader::AddZipFileArchive(const std::string& path) {
 }
 
 IrrlichtMeshFrameList* IrrlichtMeshLoader::LoadMesh(const std::string& path, int cache) {
+    last_refusal.clear();
     if (!loadedMeshes) loadedMeshes = new LoadedMeshMap;
     if (!frameListUsers) frameListUsers = new FrameListUserMap;
-    if (InitLoader() != 1) return nullptr;
+    if (InitLoader() != 1) return Refuse(path, "Irrlicht's device cannot be made");
     loaderSceneManager = loaderDevice->getSceneManager();
-    if (!loaderSceneManager) return nullptr;
+    if (!loaderSceneManager) return Refuse(path, "Irrlicht's device has no scene manager");
     irr::scene::IMeshCache* meshCache = loaderSceneManager->getMeshCache();
     // A mesh Irrlicht already holds under this name is handed out without a read.
     if (!meshCache->getMeshByName(path.c_str())) {

@@ -49,6 +49,9 @@ public:
     // file, or one without frames, gives null and one line in the debug log:
     //   IrrlichtMeshLoader: cannot load 'x.b3d': the reader crashed (signal 11)
     static IrrlichtMeshFrameList* LoadMesh(const std::string& path, int cache);
+    // Why the last LoadMesh gave null, as its log line says; "" after one
+    // that loaded.
+    static const std::string& LastRefusal() { return last_refusal; }
     // Mounts a zip archive: its files are then found by their bare names, in
     // any letter case. An archive that cannot be opened is not reported.
     static int AddZipFileArchive(const std::string& path);
@@ -70,5 +73,8 @@ public:
 
 private:
     static void ShutDownDevice();
+    // A file the importer does not load: null and one line in the debug log.
+    static IrrlichtMeshFrameList* Refuse(const std::string& path, const std::string& reason);
+    static inline std::string last_refusal;
     static inline bool shut_down_pending = false;
 };

@@ -39,9 +39,11 @@ TEST_F(DemoSetUpTest, DamagedModelIsSkippedLikeAMissingOne) {
     const std::string console = testing::internal::GetCapturedStdout();
     std::filesystem::current_path(previous);
 
-    for (const char* skipped : {"dwarf.x", "sydney.md2", "bird.b3d"})
-        EXPECT_NE(console.find(std::string("demo: cannot load '") + skipped + "'; skipped"), std::string::npos)
-            << skipped;
+    // Each skip line says why, as the importer's log line does.
+    for (const char* line : {"demo: cannot load 'dwarf.x' (there is no such file); skipped",
+                             "demo: cannot load 'sydney.md2' (the reader crashed (signal ",
+                             "demo: cannot load 'bird.b3d' (there is no such file); skipped"})
+        EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
     EXPECT_EQ(console.find("faerie.md2"), std::string::npos);
     EXPECT_EQ(IrrlichtMeshLoader::irrlichtMeshes->Count(), 5);  // the level and four faeries
     EXPECT_EQ(DrainGLErrors(), "");
