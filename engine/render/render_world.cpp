@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/global.h"
 #include "engine/mesh/mesh.h"
@@ -36,17 +38,51 @@ void OverWholeWindow(F&& accumulate) {
 constexpr int kObjectLead = 16;
 constexpr int kBrushLead = 8;
 
-// Every line of a mesh-sized object, asked for without reading any of it
-// (a prefetch never faults, so the lines past a smaller entity do no harm).
+// The first and last byte of each run of fields the walks read from a mesh
+// (type, parent, matrix; hide to cull radius; animation; bounds to the
+// surface lists): only their lines are asked for, not all of the object. A
+// prefetch never faults, so lines past a smaller entity do no harm.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kHotBytes[] = {
+    0,
+    offsetof(TMesh, parent),
+    offsetof(TMesh, mat) + sizeof(TMatrix) - 1,
+    offsetof(TMesh, hide),
+    offsetof(TMesh, order),
+    offsetof(TMesh, alpha_order),
+    offsetof(TMesh, auto_fade),
+    offsetof(TMesh, brush),
+    offsetof(TMesh, fade_alpha),
+    offsetof(TMesh, cull_radius),
+    offsetof(TMesh, anim),
+    offsetof(TMesh, anim_render),
+    offsetof(TMesh, min_x),
+    offsetof(TMesh, max_z),
+    offsetof(TMesh, reset_bounds),
+    offsetof(TMesh, surf_list),
+    offsetof(TMesh, anim_surf_list),
+};
+#pragma GCC diagnostic pop
+
 void PrefetchObject(const TEntity* e) {
-    const char* p = reinterpret_cast<const char*>(e);
-    for (size_t offset = 0; offset < sizeof(TMesh); offset += 64) __builtin_prefetch(p + offset);
+    const uintptr_t p = reinterpret_cast<uintptr_t>(e);
+    uintptr_t last_line = ~uintptr_t{0};
+    for (size_t offset : kHotBytes) {
+        const uintptr_t line = (p + offset) & ~uintptr_t{63};
+        if (line == last_line) continue;
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+        last_line = line;
+    }
 }
 
 void PrefetchBrush(const TEntity* e) {
     if (const TBrush* b = e->brush.get()) {
+        // Alpha reads from the start to the first texture slot, which may
+        // lie one line past the colour.
         __builtin_prefetch(b);
         __builtin_prefetch(&b->alpha);
+        __builtin_prefetch(&b->tex[0]);
     }
 }
 
