@@ -6,7 +6,9 @@
 // identity. Walking allocates nothing, so per-frame walks stay cheap.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/object.h"
@@ -59,6 +61,10 @@ public:
     Iterator end() const { return Iterator(nullptr); }
 
     int Count() const { return count_; }
+    // Changes with every insertion, removal and clearing, and no two lists
+    // of one element type ever share one: a copy of the elements is still
+    // right while the list and its stamp are the ones that were copied.
+    uint64_t Stamp() const { return stamp_; }
     bool IsEmpty() const { return count_ == 0; }
     Link* FirstLink() const { return head_.get(); }
     Link* LastLink() const { return tail_; }
@@ -89,6 +95,7 @@ public:
         }
         if (l->next_) l->next_->prev_ = l.get(); else tail_ = l.get();
         ++count_;
+        stamp_ = NextStamp();
         return l.get();
     }
 
@@ -115,6 +122,7 @@ public:
         l->owner_ = nullptr;
         l->prev_ = nullptr;
         --count_;
+        stamp_ = NextStamp();
         l->value_ = nullptr;  // may free the element; the link itself stays for a walk
     }
 
@@ -147,10 +155,17 @@ public:
         }
         tail_ = nullptr;
         count_ = 0;
+        stamp_ = NextStamp();
     }
 
 private:
+    static uint64_t NextStamp() {
+        static std::atomic<uint64_t> next{0};
+        return next.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
     Ref<Link> head_;
     Link* tail_ = nullptr;
     int count_ = 0;
+    uint64_t stamp_ = NextStamp();
 };

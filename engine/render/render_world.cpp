@@ -38,30 +38,25 @@ void OverWholeWindow(F&& accumulate) {
 constexpr int kObjectLead = 16;
 constexpr int kBrushLead = 8;
 
-// The first and last byte of each run of fields the walks read from a mesh
-// (type, parent, matrix; hide to cull radius; animation; bounds to the
-// surface lists): only their lines are asked for, not all of the object. A
-// prefetch never faults, so lines past a smaller entity do no harm.
+// The first and last byte of each run of fields the walks read from a mesh,
+// in the order they lie (type and parent, matrix and appearance, bounds to
+// the surface lists): only their lines are asked for, not all of the object.
+// A prefetch never faults, so lines past a smaller entity do no harm.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr size_t kHotBytes[] = {
     0,
     offsetof(TMesh, parent),
-    offsetof(TMesh, mat) + sizeof(TMatrix) - 1,
+    offsetof(TMesh, mat),
     offsetof(TMesh, hide),
-    offsetof(TMesh, order),
-    offsetof(TMesh, alpha_order),
-    offsetof(TMesh, auto_fade),
-    offsetof(TMesh, brush),
     offsetof(TMesh, fade_alpha),
+    offsetof(TMesh, brush),
     offsetof(TMesh, cull_radius),
-    offsetof(TMesh, anim),
-    offsetof(TMesh, anim_render),
+    offsetof(TMesh, anim_render) + sizeof(int) - 1,
     offsetof(TMesh, min_x),
-    offsetof(TMesh, max_z),
     offsetof(TMesh, reset_bounds),
     offsetof(TMesh, surf_list),
-    offsetof(TMesh, anim_surf_list),
+    offsetof(TMesh, anim_surf_list) + sizeof(TList<TSurface>) - 1,
 };
 #pragma GCC diagnostic pop
 
@@ -86,10 +81,24 @@ void PrefetchBrush(const TEntity* e) {
     }
 }
 
-// A link `ahead` places further (or null).
-TList<TEntity>::Link* Ahead(TList<TEntity>::Link* l, int ahead) {
-    for (int i = 0; l && i < ahead; ++i) l = l->NextLink();
-    return l;
+// The entities of a list in order, copied again only when the list changed:
+// a walk over an array reads one pointer per entity where the links cost a
+// line each, fetched one after the other. Nothing the gathering calls adds
+// or removes entities.
+const std::vector<TEntity*>& ListedEntities(const TList<TEntity>& list) {
+    struct Copy {
+        const TList<TEntity>* list = nullptr;
+        uint64_t stamp = 0;
+        std::vector<TEntity*> entities;
+    };
+    static Copy* copy = new Copy;
+    if (copy->list != &list || copy->stamp != list.Stamp()) {
+        copy->entities.clear();
+        for (TEntity* e : list) copy->entities.push_back(e);
+        copy->list = &list;
+        copy->stamp = list.Stamp();
+    }
+    return copy->entities;
 }
 
 void RenderVisibleCameras() {
@@ -156,17 +165,11 @@ int TGlobal::RenderCamera(TCamera* cam) {
 
     TRenderList& list = FrameRenderList();
     list.Clear();
-    TList<TEntity>::Link* object_lead = Ahead(TEntity::entity_list->FirstLink(), kObjectLead);
-    TList<TEntity>::Link* brush_lead = Ahead(TEntity::entity_list->FirstLink(), kBrushLead);
-    for (TEntity* ent : *TEntity::entity_list) {
-        if (object_lead) {
-            PrefetchObject(object_lead->Value());
-            object_lead = object_lead->NextLink();
-        }
-        if (brush_lead) {
-            PrefetchBrush(brush_lead->Value());
-            brush_lead = brush_lead->NextLink();
-        }
+    const std::vector<TEntity*>& entities = ListedEntities(*TEntity::entity_list);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (i + kObjectLead < entities.size()) PrefetchObject(entities[i + kObjectLead]);
+        if (i + kBrushLead < entities.size()) PrefetchBrush(entities[i + kBrushLead]);
+        TEntity* ent = entities[i];
         TMesh* mesh = AsMesh(ent);
         if (!mesh || mesh->Hidden() == 1) continue;
         if (mesh->brush && mesh->brush->alpha == 0) continue;

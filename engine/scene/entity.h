@@ -43,6 +43,19 @@ public:
     EntityList child_list;       // direct children, in the order they were attached
     TEntity* parent = nullptr;   // null for a root; does not own
     TMatrix mat;                 // world matrix; all zero until attached
+    // What every frame's gathering and drawing read, beside the matrix, so
+    // that a mesh costs the walks few cache lines.
+    int hide = 0;
+    int order = 0;               // list and draw order, larger first
+    float alpha_order = 0;
+    int auto_fade = 0;
+    float fade_near = 0, fade_far = 0;
+    float fade_alpha = 0;
+    Ref<TBrush> brush;           // a new brush for every new entity
+    float cull_radius = 0;       // negative: fixed by the user
+    int anim = 0;                // sequence animation: see below
+    int anim_render = 0;
+    // Local transform.
     float px = 0, py = 0, pz = 0;  // local position; pz holds -z
     float sx = 1, sy = 1, sz = 1;  // local scale
     float rx = 0, ry = 0, rz = 0;  // local angles: -pitch, yaw, roll
@@ -52,14 +65,6 @@ public:
     // Naming and appearance.
     std::string name;
     std::string class_name;      // "Camera", "Light", "Pivot", "Mesh", "Sprite"
-    int hide = 0;
-    int order = 0;               // list and draw order, larger first
-    float alpha_order = 0;
-    int auto_fade = 0;
-    float fade_near = 0, fade_far = 0;
-    float fade_alpha = 0;
-    Ref<TBrush> brush;           // a new brush for every new entity
-    float cull_radius = 0;       // negative: fixed by the user
 
     // Collision and picking.
     float radius_x = 1, radius_y = 1;
@@ -72,8 +77,6 @@ public:
     int obscurer = 0;
 
     // Sequence animation.
-    int anim = 0;
-    int anim_render = 0;
     int anim_mode = 0;
     float anim_time = 0;
     float anim_speed = 0;

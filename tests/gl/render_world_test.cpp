@@ -104,6 +104,37 @@ TEST_F(RenderWorldTest, MeshesLeftOutOfTheFrame) {
     EXPECT_EQ(DrainGLErrors(), "");
 }
 
+// Each frame draws the meshes listed when it starts: one made after a frame
+// shows in the next, and a freed one is gone (the frame reads no freed mesh).
+TEST_F(RenderWorldTest, EachFrameDrawsTheMeshesListedThen) {
+    TCamera::CreateCamera(nullptr);
+    const auto square = [](float x) {
+        TMesh* mesh = TMesh::CreateMesh(nullptr);
+        AddSquare(mesh, x, 0, 10, 0.5f);
+        EntityFX(mesh, 1);
+        return mesh;
+    };
+    const Pixel white{255, 255, 255, 255};
+    TMesh* left = square(-2);
+    RenderWorld();
+    EXPECT_EQ(ReadPixel(PixelX(-2, 10), 240), white);
+    EXPECT_NE(ReadPixel(PixelX(2, 10), 240), white);
+    TMesh* right = square(2);
+    RenderWorld();
+    EXPECT_EQ(ReadPixel(PixelX(-2, 10), 240), white);
+    EXPECT_EQ(ReadPixel(PixelX(2, 10), 240), white);
+    left->FreeEntity();
+    RenderWorld();
+    EXPECT_NE(ReadPixel(PixelX(-2, 10), 240), white);
+    EXPECT_EQ(ReadPixel(PixelX(2, 10), 240), white);
+    right->FreeEntity();
+    square(-2);
+    RenderWorld();
+    EXPECT_EQ(ReadPixel(PixelX(-2, 10), 240), white);
+    EXPECT_NE(ReadPixel(PixelX(2, 10), 240), white);
+    EXPECT_EQ(DrainGLErrors(), "");
+}
+
 // Within one frame the draw keeps the state one surface left for the next and
 // switches texture units off late: copies sharing a textured surface, a mesh
 // with another texture and an untextured mesh, in every order the render list

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -197,6 +200,42 @@ TEST(Lists, WalkSurvivesRemovalOfTheCurrentElement) {
     EXPECT_TRUE(list.Remove(items[1]));
     EXPECT_FALSE(list.Contains(items[1]));
     EXPECT_EQ(list.Count(), 3);
+}
+
+// A copy of a list's elements is right while the list keeps its stamp: every
+// insertion, removal and clearing changes it, a removal of an element not
+// listed does not, and no two lists share one.
+TEST(Lists, StampChangesWithEveryChangeOfTheElements) {
+    struct Item : RefCounted {};
+    TList<Item> list, other;
+    EXPECT_NE(list.Stamp(), other.Stamp());
+    std::vector<uint64_t> seen = {list.Stamp(), other.Stamp()};
+    const auto changed = [&](bool expected, const char* what) {
+        const uint64_t now = list.Stamp();
+        const bool is_new = std::find(seen.begin(), seen.end(), now) == seen.end();
+        EXPECT_EQ(is_new, expected) << what;
+        if (is_new) seen.push_back(now);
+    };
+    Item* a = list.AddLast(new Item)->Value();
+    changed(true, "AddLast");
+    list.AddFirst(new Item);
+    changed(true, "AddFirst");
+    list.InsertBeforeLink(new Item, list.FindLink(a));
+    changed(true, "InsertBeforeLink");
+    list.InsertAfterLink(new Item, list.FindLink(a));
+    changed(true, "InsertAfterLink");
+    Ref<Item> kept(a);
+    EXPECT_TRUE(list.Remove(a));
+    changed(true, "Remove");
+    EXPECT_FALSE(list.Remove(a));
+    changed(false, "Remove of an element not listed");
+    list.RemoveLink(nullptr);
+    changed(false, "RemoveLink of null");
+    list.Clear();
+    changed(true, "Clear");
+    other.AddLast(new Item);
+    EXPECT_NE(list.Stamp(), other.Stamp());
+    changed(false, "a change of another list");
 }
 
 TEST(Platform, WithoutWindowOrDebugger) {
