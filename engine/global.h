@@ -74,7 +74,6 @@ public:
     // The draw matrix mat_sp of every sprite in the list; camera-facing
     // sprites also take the camera's rotation into their own mat.
     static int UpdateSprites(TCamera* cam, TList<TMesh>* list);
-    static int UpdateSprites(TCamera* cam, const std::vector<Ref<TMesh>>& meshes);
     // ---- end of frame rendering ----
 
     // ---- world update (engine/animation/world_update.cpp) ----

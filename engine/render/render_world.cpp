@@ -249,10 +249,3 @@ int TGlobal::UpdateSprites(TCamera* cam, TList<TMesh>* list) {
         if (TSprite* sprite = AsSprite(mesh)) UpdateSprite(cam, sprite);
     return 0;
 }
-
-int TGlobal::UpdateSprites(TCamera* cam, const std::vector<Ref<TMesh>>& meshes) {
-    if (!cam) return 0;
-    for (const Ref<TMesh>& mesh : meshes)
-        if (TSprite* sprite = AsSprite(mesh.get())) UpdateSprite(cam, sprite);
-    return 0;
-}
