@@ -4,7 +4,10 @@
 #include "app/irrlicht_mesh_frame_list.h"
 #include "app/irrlicht_read_guard.h"
 #include "app/placeholder_image_loader.h"
+#include "engine/material/texture.h"
 #include "platform/error.h"
+
+#include <new>
 
 IrrlichtMeshFrameList* IrrlichtMeshLoader::Refuse(const std::string& path, const std::string& reason) {
     last_refusal = reason;
@@ -36,30 +39,60 @@ int IrrlichtMeshLoader::AddZipFileArchive(const std::string& path) {
     return 0;
 }
 
+namespace {
+
+// Frees the textures listed after `last` (every texture when null): those a
+// conversion that failed had loaded, which nothing else can hold yet.
+void FreeTexturesAfter(TTexture* last) {
+    while (TTexture::tex_list->Last() && TTexture::tex_list->Last() != last) TTexture::tex_list->Last()->FreeTexture();
+}
+
+}  // namespace
+
 IrrlichtMeshFrameList* IrrlichtMeshLoader::LoadMesh(const std::string& path, int cache) {
     last_refusal.clear();
+    TTexture* last_texture = TTexture::tex_list->Last();
+    irr::scene::IAnimatedMesh* read = nullptr;
+    try {
+        return Load(path, cache, read);
+    } catch (const std::bad_alloc&) {
+        // What the conversion made is gone with its list; the textures it
+        // loaded and the mesh Irrlicht read go too, as if the read had
+        // failed in Irrlicht.
+        FreeTexturesAfter(last_texture);
+        if (read && loaderSceneManager) loaderSceneManager->getMeshCache()->removeMesh(read);
+        return Refuse(path, "the reader ran out of memory");
+    }
+}
+
+IrrlichtMeshFrameList* IrrlichtMeshLoader::Load(const std::string& path, int cache,
+                                                irr::scene::IAnimatedMesh*& read) {
     if (!loadedMeshes) loadedMeshes = new LoadedMeshMap;
     if (!frameListUsers) frameListUsers = new FrameListUserMap;
     if (InitLoader() != 1) return Refuse(path, "Irrlicht's device cannot be made");
     loaderSceneManager = loaderDevice->getSceneManager();
     if (!loaderSceneManager) return Refuse(path, "Irrlicht's device has no scene manager");
     irr::scene::IMeshCache* meshCache = loaderSceneManager->getMeshCache();
-    // A mesh Irrlicht already holds under this name is handed out without a read.
-    if (!meshCache->getMeshByName(path.c_str())) {
-        const std::string refusal = IrrlichtReadGuard::Refusal(loaderDevice, path);
-        if (!refusal.empty()) return Refuse(path, refusal);
-    }
-    irr::scene::IAnimatedMesh* mesh = loaderSceneManager->getMesh(path.c_str());
-    if (!mesh) return Refuse(path, "Irrlicht cannot read it");
-    if (mesh->getFrameCount() == 0) {
-        meshCache->removeMesh(mesh);
-        return Refuse(path, "it has no frames");
+    irr::scene::IAnimatedMesh* mesh = nullptr;
+    if (meshCache->getMeshByName(path.c_str())) {
+        // A mesh Irrlicht already holds under this name is handed out without a read.
+        mesh = loaderSceneManager->getMesh(path.c_str());
+        if (mesh->getFrameCount() == 0) {
+            meshCache->removeMesh(mesh);
+            return Refuse(path, "it has no frames");
+        }
+    } else {
+        std::string refusal;
+        mesh = read = IrrlichtReadGuard::Read(loaderDevice, path, refusal);
+        if (!mesh) return Refuse(path, refusal);
     }
     IrrlichtMeshFrameList* list = IrrlichtMeshFrameList::Create(mesh, cache);
     if (!list) return Refuse(path, "it has no frames");
-    (*loadedMeshes)[path] = list;
-    IrrlichtMeshFrameListUsers& users = UsersOf(list);
-    users.meshes.Clear();
+    // Held here while it is entered, so that running out of memory on the
+    // way frees it, and its users entry with it.
+    Ref<IrrlichtMeshFrameList> held(list);
+    UsersOf(list).meshes.Clear();
+    (*loadedMeshes)[path] = held;
     return list;
 }
 

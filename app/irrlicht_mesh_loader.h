@@ -46,8 +46,11 @@ public:
     // A new frame list converted from the file (found in a mounted archive or
     // on disk), or null when it cannot be loaded. Every call converts again.
     // Irrlicht reads a file only after IrrlichtReadGuard let it; a refused
-    // file, or one without frames, gives null and one line in the debug log:
+    // file, one without frames, or memory running out anywhere in the load
+    // gives null and one line in the debug log, and leaves nothing in the
+    // engine's lists or Irrlicht's mesh cache:
     //   IrrlichtMeshLoader: cannot load 'x.b3d': the reader crashed (signal 11)
+    //   IrrlichtMeshLoader: cannot load 'x.b3d': the reader ran out of memory
     static IrrlichtMeshFrameList* LoadMesh(const std::string& path, int cache);
     // Why the last LoadMesh gave null, as its log line says; "" after one
     // that loaded.
@@ -72,6 +75,9 @@ public:
     static void UncachedListGone();
 
 private:
+    // LoadMesh but for memory running out; `read` is set to the mesh once
+    // Irrlicht has read one.
+    static IrrlichtMeshFrameList* Load(const std::string& path, int cache, irr::scene::IAnimatedMesh*& read);
     static void ShutDownDevice();
     // A file the importer does not load: null and one line in the debug log.
     static IrrlichtMeshFrameList* Refuse(const std::string& path, const std::string& reason);

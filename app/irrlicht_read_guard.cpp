@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "app/irrlicht_model_read.h"
+#include "app/irrlicht_read_stack.h"
 #include "app/irrlicht_trial_read.h"
+#include "platform/output.h"
 
 namespace {
 
@@ -15,9 +18,13 @@ struct ModelFile {
     uint64_t size = 0;
 };
 
+// The path and what a rewrite changes: size and modification time, which a
+// copy that keeps times puts back, and the status-change time, device and
+// inode, which nothing but the system sets.
 std::string StatIdentity(const std::string& path, const struct stat& info) {
-    return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) + '.' +
-           std::to_string(info.st_mtim.tv_nsec);
+    const auto time = [](const timespec& t) { return std::to_string(t.tv_sec) + '.' + std::to_string(t.tv_nsec); };
+    return path + '\n' + std::to_string(info.st_size) + '\n' + time(info.st_mtim) + '\n' + time(info.st_ctim) + '\n' +
+           std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino);
 }
 
 std::string KindRefusal(mode_t mode) {
@@ -56,15 +63,29 @@ ModelFile Find(irr::io::IFileSystem* files, const std::string& path) {
 
 }  // namespace
 
-std::string IrrlichtReadGuard::Refusal(irr::IrrlichtDevice* device, const std::string& path) {
+irr::scene::IAnimatedMesh* IrrlichtReadGuard::Read(irr::IrrlichtDevice* device, const std::string& path,
+                                                   std::string& refusal) {
     const ModelFile file = Find(device->getFileSystem(), path);
-    if (!file.refusal.empty()) return file.refusal;
+    refusal = file.refusal;
+    if (!refusal.empty()) return nullptr;
+    if (!IrrlichtReadStack::Ready()) {
+        refusal = IrrlichtModelRead::Reason(IrrlichtModelRead::Outcome::kNoStack, "");
+        return nullptr;
+    }
     if (!passed) passed = new std::set<std::string>;
     // Entered before the trial, so that nothing is allocated between the
     // trial and the program's own read of a file that passes.
     const auto [entry, fresh] = passed->insert(file.identity);
-    if (!fresh) return "";
-    std::string refusal = IrrlichtTrialRead::Run(device, path, file.size);
-    if (!refusal.empty()) passed->erase(entry);
-    return refusal;
+    if (fresh) {
+        refusal = IrrlichtTrialRead::Run(device, path, file.size);
+        if (!refusal.empty()) {
+            passed->erase(entry);
+            return nullptr;
+        }
+    }
+    const IrrlichtModelRead& read = IrrlichtModelRead::Perform(device, path.c_str());
+    // The console still gets Irrlicht's lines, once the read is over.
+    for (int i = 0; i < IrrlichtModelRead::CaughtLineCount(); ++i) WriteConsoleLine(IrrlichtModelRead::CaughtLine(i));
+    refusal = read.Reason();
+    return read.mesh;
 }

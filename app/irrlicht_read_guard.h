@@ -5,9 +5,11 @@
 // archives first, in mount order, then on disk. A folder, a FIFO or a device
 // is refused before Irrlicht sees it (Irrlicht would read a FIFO for ever and
 // throws on a folder). Any other file is read once in a child process
-// (IrrlichtTrialRead); a file that passed is not tried again while it stays
-// the same: same place, size and modification time (for a file inside an
-// archive, the archive's).
+// (IrrlichtTrialRead) before the program reads it; a file that passed is not
+// tried again while it stays the same: same place, size, modification and
+// status-change times, device and inode (for a file inside an archive, the
+// archive's, and the entry's name and size). A refused file is tried again
+// at every load.
 #pragma once
 
 #include "app/irrlicht_headers.h"
@@ -19,8 +21,11 @@ class IrrlichtReadGuard {
 public:
     IrrlichtReadGuard() = delete;
 
-    // "" when Irrlicht may read `path` through the device, else why not.
-    static std::string Refusal(irr::IrrlichtDevice* device, const std::string& path);
+    // The mesh Irrlicht read from `path` in the program (IrrlichtModelRead,
+    // after a trial read when the file has not passed one), in Irrlicht's
+    // mesh cache; or null and `refusal` saying why not.
+    static irr::scene::IAnimatedMesh* Read(irr::IrrlichtDevice* device, const std::string& path,
+                                           std::string& refusal);
 
     // Identities of the files that passed a trial read.
     static inline std::set<std::string>* passed = nullptr;

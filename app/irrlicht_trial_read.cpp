@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -18,40 +19,20 @@
 #include <cstring>
 #include <new>
 
+#include "app/irrlicht_model_read.h"
+
 namespace {
 
-// What the child writes to its pipe: one kind letter, then text.
-constexpr char kMeshRead = 'Y';
-constexpr char kNoFrames = 'Z';
-constexpr char kIrrlichtRefused = 'N';
-constexpr char kOutOfMemory = 'M';
-constexpr char kThrew = 'E';
-
-// A whole message fits one pipe write, so it arrives complete or not at all.
-constexpr size_t kMessageMax = 512;
+// A whole message (the read's outcome, then its text) fits one pipe write,
+// so it arrives complete or not at all.
+constexpr size_t kMessageMax = 1 + sizeof IrrlichtModelRead{}.text;
 
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint64_t kMemoryBudget = 1024 * kMiB;
 
-// Holds Irrlicht's last error line and keeps all its lines off the console.
-// The line stays in place rather than on the heap: the child's own work
-// before and during the read allocates nothing.
-class ComplaintCatcher : public irr::IEventReceiver {
-public:
-    bool OnEvent(const irr::SEvent& event) override {
-        if (event.EventType != irr::EET_LOG_TEXT_EVENT) return false;
-        if (event.LogEvent.Level >= irr::ELL_ERROR && event.LogEvent.Text) {
-            std::strncpy(last, event.LogEvent.Text, sizeof last - 1);
-            last[sizeof last - 1] = '\0';
-        }
-        return true;
-    }
-    char last[kMessageMax - 1] = {};
-};
-
-void Send(int fd, char kind, const char* text) {
+void Send(int fd, IrrlichtModelRead::Outcome outcome, const char* text) {
     char message[kMessageMax];
-    message[0] = kind;
+    message[0] = static_cast<char>(outcome);
     const size_t n = std::min(std::strlen(text), kMessageMax - 1);
     std::memcpy(message + 1, text, n);
     // Nothing to be done when the program has stopped listening.
@@ -106,73 +87,67 @@ void DetachFileOffsets() {
     close(dir);
 }
 
-// The child: limits, the read, its first and last frames, the mesh freed,
-// one message, _exit.
-[[noreturn]] void ReadInChild(int fd, irr::IrrlichtDevice* device, const char* path, uint64_t size) {
-    in_trial_child = true;
-    // Handlers the program installed (a sanitizer's, a test framework's)
-    // would turn a crash into something else; the child dies of its signal.
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE, SIGALRM})
+// The child's limits. It must end by itself when the program is gone (killed
+// mid-trial, say) or no longer watching its clock (stopped), so it dies with
+// the thread that forked it and after its own time, on the clock and on the
+// processor. Handlers the program installed (a sanitizer's, a test
+// framework's) would turn a crash into something else: it dies of its
+// signal, without a core. Its memory is the program's own address space plus
+// the budget, but never more than the program itself may have: the program's
+// read will run under the program's limit.
+void LimitChild(pid_t parent, int limit_seconds, uint64_t size) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);  // the program ended before the line above
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE, SIGALRM, SIGXCPU})
         signal(s, SIG_DFL);
+    const rlim_t seconds = static_cast<rlim_t>(limit_seconds) + 1;
+    alarm(static_cast<unsigned>(seconds));
+    const rlimit processor{seconds, seconds + 1};
+    setrlimit(RLIMIT_CPU, &processor);
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    // The budget comes on top of the program's own address space, which the
-    // child shares.
-    const rlim_t memory_limit = static_cast<rlim_t>(AddressSpaceInUse() + std::max(kMemoryBudget, 64 * size));
+    rlimit program{};
+    getrlimit(RLIMIT_AS, &program);
+    const rlim_t budget = static_cast<rlim_t>(AddressSpaceInUse() + std::max(kMemoryBudget, 64 * size));
+    const rlim_t memory_limit = std::min(program.rlim_cur, budget);
     const rlimit memory{memory_limit, memory_limit};
     setrlimit(RLIMIT_AS, &memory);
+}
+
+// The child: limits, the read as the program will make it, the mesh freed,
+// one message, _exit.
+[[noreturn]] void ReadInChild(int fd, pid_t parent, irr::IrrlichtDevice* device, const std::string& path,
+                              uint64_t size, int limit_seconds) {
+    in_trial_child = true;
+    LimitChild(parent, limit_seconds, size);
     DetachFileOffsets();
-    ComplaintCatcher catcher;
-    device->setEventReceiver(&catcher);
-    try {
-        irr::scene::IAnimatedMesh* mesh = device->getSceneManager()->getMesh(path);
-        if (!mesh) {
-            Send(fd, kIrrlichtRefused, catcher.last);
-        } else if (mesh->getFrameCount() == 0) {
-            Send(fd, kNoFrames, "");
-        } else {
-            // The first frame is what converting it asks for, the last what
-            // playing it reaches; every frame would cost as much again as
-            // the read for an MD2 mesh.
-            mesh->getMesh(0, 255, -1, -1);
-            mesh->getMesh(static_cast<irr::s32>(mesh->getFrameCount() - 1), 255, -1, -1);
-            // Freeing what the reader made lets the allocator look at the
-            // blocks around each piece: a reader that wrote past its own
-            // blocks without crashing is mostly caught here.
-            device->getSceneManager()->getMeshCache()->removeMesh(mesh);
-            Send(fd, kMeshRead, "");
-        }
-    } catch (const std::bad_alloc&) {
-        Send(fd, kOutOfMemory, "");
-    } catch (const std::exception& e) {
-        Send(fd, kThrew, e.what());
-    } catch (...) {
-        Send(fd, kThrew, "");
-    }
+    const IrrlichtModelRead& read = IrrlichtModelRead::Perform(device, path.c_str());
+    // Freeing what the reader made lets the allocator look at the blocks
+    // around each piece: a reader that wrote past its own blocks without
+    // crashing is mostly caught here.
+    if (read.mesh) device->getSceneManager()->getMeshCache()->removeMesh(read.mesh);
+    Send(fd, read.outcome, read.text);
     _exit(0);
 }
 
 // Why the child's message or end means the file is refused; "" when it read
-// a mesh.
+// a mesh. A pass allocates nothing: the program's own read comes next.
 std::string Verdict(const char* message, size_t length, bool timed_out, int limit_seconds, bool waited, int status) {
-    if (timed_out) return "the reader took longer than " + std::to_string(limit_seconds) + " s";
+    using Outcome = IrrlichtModelRead::Outcome;
+    if (!timed_out && length > 0 && static_cast<Outcome>(message[0]) == Outcome::kMesh) return "";
+    const auto too_long = [&] { return "the reader took longer than " + std::to_string(limit_seconds) + " s"; };
+    if (timed_out) return too_long();
     if (waited && WIFSIGNALED(status)) {
         const int s = WTERMSIG(status);
+        // The child's own clocks ran out before the program's wait did.
+        if (s == SIGALRM || s == SIGXCPU) return too_long();
         if (s == SIGKILL) return "the reader was killed (signal 9), most likely for want of memory";
         return "the reader crashed (signal " + std::to_string(s) + ")";
     }
     if (length == 0 && waited && WIFEXITED(status) && WEXITSTATUS(status) == kOutOfBoundsStatus)
         return "the reader read or wrote out of bounds";
     if (length == 0) return "the reader ended without a word";
-    if (message[0] == kMeshRead) return "";
-    const std::string text(message + 1, length - 1);
-    switch (message[0]) {
-        case kNoFrames: return "it has no frames";
-        case kOutOfMemory: return "the reader ran out of memory";
-        case kThrew: return text.empty() ? "the reader threw an exception" : "the reader threw an exception: " + text;
-        case kIrrlichtRefused: return text.empty() ? "Irrlicht cannot read it" : "Irrlicht: " + text;
-    }
-    return "the reader ended without a word";
+    return IrrlichtModelRead::Reason(static_cast<Outcome>(message[0]), std::string(message + 1, length - 1));
 }
 
 // Waits for the child's end; false when it cannot be had (SIGCHLD ignored).
@@ -205,6 +180,8 @@ std::string IrrlichtTrialRead::Run(irr::IrrlichtDevice* device, const std::strin
         Reap(exiting_child, &ignored);
         exiting_child = 0;
     }
+    const int limit = TimeLimitSeconds(size);
+    const pid_t parent = getpid();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return std::string("no trial read could be started: ") + std::strerror(errno);
     const pid_t child = fork();
@@ -216,12 +193,11 @@ std::string IrrlichtTrialRead::Run(irr::IrrlichtDevice* device, const std::strin
     }
     if (child == 0) {
         close(fds[0]);
-        ReadInChild(fds[1], device, path.c_str(), size);
+        ReadInChild(fds[1], parent, device, path, size, limit);
     }
     close(fds[1]);
 
     // The message, until the child's end closes the pipe or time runs out.
-    const int limit = TimeLimitSeconds(size);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
     char message[kMessageMax];
     size_t length = 0;
