@@ -1,5 +1,6 @@
 #include "app/irrlicht_read_guard.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -76,7 +77,12 @@ irr::scene::IAnimatedMesh* IrrlichtReadGuard::Read(irr::IrrlichtDevice* device, 
     // Entered before the trial, so that nothing is allocated between the
     // trial and the program's own read of a file that passes.
     const auto [entry, fresh] = passed->insert(file.identity);
-    if (fresh) {
+    // Under an address-space limit, whether a read fits depends on what the
+    // program holds at the time, and not every Irrlicht reader survives
+    // running out: every load is tried, so that the child runs out first.
+    rlimit memory{};
+    const bool limited = getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY;
+    if (fresh || limited) {
         refusal = IrrlichtTrialRead::Run(device, path, file.size);
         if (!refusal.empty()) {
             passed->erase(entry);

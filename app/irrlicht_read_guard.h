@@ -9,7 +9,8 @@
 // tried again while it stays the same: same place, size, modification and
 // status-change times, device and inode (for a file inside an archive, the
 // archive's, and the entry's name and size). A refused file is tried again
-// at every load.
+// at every load, and so is every file while the program has an
+// address-space limit.
 #pragma once
 
 #include "app/irrlicht_headers.h"

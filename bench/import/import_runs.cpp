@@ -20,7 +20,7 @@ const std::vector<ImportModel> kImportModels = {
 namespace {
 
 [[noreturn]] void Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s --model ROW [--again N]; rows:", program);
+    std::fprintf(stderr, "usage: %s --model ROW [--again N] [--hold MIB]; rows:", program);
     for (const ImportModel& m : kImportModels) std::fprintf(stderr, " %s", m.row);
     std::fprintf(stderr, "\n");
     std::exit(2);
@@ -44,6 +44,9 @@ ImportOptions ParseImportOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--again") == 0 && has_value) {
             options.again = std::atoi(argv[++i]);
             if (options.again < 1) Usage(argv[0]);
+        } else if (std::strcmp(argv[i], "--hold") == 0 && has_value) {
+            options.hold_mib = std::atoi(argv[++i]);
+            if (options.hold_mib < 0) Usage(argv[0]);
         } else {
             Usage(argv[0]);
         }
@@ -67,6 +70,9 @@ ImportFiles UnpackImportMedia(const ImportModel& model, MediaDir& media) {
 void TimeImport(const char* program, const ImportOptions& options, const std::function<void()>& load,
                 const std::function<void()>& forget) {
     using Clock = std::chrono::steady_clock;
+    // Memory a bigger program would hold, touched so that it is resident.
+    std::vector<char> held(static_cast<size_t>(options.hold_mib) << 20);
+    for (size_t at = 0; at < held.size(); at += 4096) held[at] = 1;
     Clock::time_point start = Clock::now();
     load();
     const double first = Milliseconds(Clock::now() - start);
@@ -80,8 +86,8 @@ void TimeImport(const char* program, const ImportOptions& options, const std::fu
     std::sort(again.begin(), again.end());
     const size_t n = again.size();
     const double median = n % 2 ? again[n / 2] : (again[n / 2 - 1] + again[n / 2]) / 2;
-    std::printf("%s %s first_ms %.3f again_ms %.3f loads %zu\n", program, options.model->row, first, median,
-                n + 1);
+    const std::string row = options.model->row + (options.hold_mib ? "@" + std::to_string(options.hold_mib) + "MiB" : "");
+    std::printf("%s %s first_ms %.3f again_ms %.3f loads %zu\n", program, row.c_str(), first, median, n + 1);
 }
 
 int RunImportProgram(const char* program, const std::function<void()>& body) {

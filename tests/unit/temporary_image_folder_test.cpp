@@ -95,6 +95,20 @@ TEST(TemporaryImageFolder, OneSourceKeepsItsPathAcrossReleases) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TemporaryImageFolder, AFolderWhosePermissionsWereLoosenedIsNotUsedAgain) {
+    const std::string dir = TemporaryImageFolder::Path();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string entry = TemporaryImageFolder::EntryPath("level.pk3\nwall.jpg", "wall.jpg");
+    ASSERT_FALSE(entry.empty());
+    EXPECT_NE(entry.compare(0, dir.size() + 1, dir + "/"), 0);
+    EXPECT_NE(TemporaryImageFolder::Path(), dir);
+    // The loosened folder is no longer ours to write into or to remove.
+    TemporaryImageFolder::Release();
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TemporaryImageFolder, RemovesOnlyItsOwnFilesAndGoesWhenEmpty) {
     const std::string dir = TemporaryImageFolder::Path();
     const std::string outside = std::filesystem::temp_directory_path().string() + "/norrix-outside-" +
