@@ -250,14 +250,16 @@ int IrrlichtMeshFrameList::BuildSurfaces(TList<TSurface>* list, int frame) {
 }
 
 TSurface* IrrlichtMeshFrameList::CreateSurfaceFromMeshBuffer(irr::scene::IMeshBuffer* buffer, int skipTriangles) {
-    auto* surface = new TSurface;
+    // Nobody's until the caller holds it; freed here if filling it runs out
+    // of memory.
+    std::unique_ptr<TSurface> surface(new TSurface);
     size_t stride = 0;
     bool second_pair = false;
     const bool readable = VertexLayout(buffer->getVertexType(), stride, second_pair);
     std::vector<uint16_t> indices;
     // A buffer whose triangles cannot be kept in 16-bit indices is left out:
     // its surface stays empty, so the surfaces still line up with the buffers.
-    if (skipTriangles == 0 && !ReadIndices(buffer, indices)) return surface;
+    if (skipTriangles == 0 && !ReadIndices(buffer, indices)) return surface.release();
 
     const int n = static_cast<int>(buffer->getVertexCount());
     surface->vert_coords.assign(3 * static_cast<size_t>(n), 0.0f);
@@ -303,7 +305,7 @@ TSurface* IrrlichtMeshFrameList::CreateSurfaceFromMeshBuffer(irr::scene::IMeshBu
             surface->tris[3 * k + 2] = indices[3 * k + 0];
         }
     }
-    return surface;
+    return surface.release();
 }
 
 TBrush* IrrlichtMeshFrameList::CreateBrushFromMaterial(irr::video::SMaterial& material, int vertexType) {

@@ -15,6 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -283,10 +286,7 @@ public:
     }
     irr::scene::IAnimatedMesh* createMesh(irr::io::IReadFile*) override {
         const auto* frame = static_cast<const unsigned char*>(__builtin_frame_address(0));
-        const unsigned char* top = reinterpret_cast<const unsigned char*>(IrrlichtReadStack::Top());
-        uint64_t digest = 1469598103934665603ull;
-        for (const unsigned char* at = frame; top && at >= frame && at < top; ++at) digest = (digest ^ *at) * 1099511628211ull;
-        if (sightings_->count < 4) sightings_->reads[sightings_->count] = {reinterpret_cast<uintptr_t>(frame), digest};
+        if (sightings_->count < 4) sightings_->reads[sightings_->count] = {reinterpret_cast<uintptr_t>(frame), Digest(frame)};
         ++sightings_->count;
         auto* mesh = new irr::scene::SAnimatedMesh;
         irr::scene::SMesh* frame_mesh = fixtures::TriangleMesh(0);
@@ -296,6 +296,14 @@ public:
     }
 
 private:
+    // The bytes of the callers' frames, sanitizer's red zones included.
+    __attribute__((no_sanitize_address)) static uint64_t Digest(const unsigned char* frame) {
+        const unsigned char* top = reinterpret_cast<const unsigned char*>(IrrlichtReadStack::Top());
+        uint64_t digest = 1469598103934665603ull;
+        for (const unsigned char* at = frame; top && at >= frame && at < top; ++at) digest = (digest ^ *at) * 1099511628211ull;
+        return digest;
+    }
+
     ProbeSightings* sightings_;
 };
 
@@ -485,6 +493,22 @@ std::string BinaryStl(uint32_t triangles) {
     return bytes;
 }
 
+// Allocations LeakSanitizer (in a build with it) does not report, from here
+// to End.
+struct IgnoreLeaks {
+#ifdef __SANITIZE_ADDRESS__
+    IgnoreLeaks() { __lsan_disable(); }
+    void End() {
+        if (!ended) __lsan_enable();
+        ended = true;
+    }
+    ~IgnoreLeaks() { End(); }
+    bool ended = false;
+#else
+    void End() {}
+#endif
+};
+
 // What a load may leave behind, to compare before and after one that fails.
 struct ImporterState {
     int entities = TEntity::entity_list->Count();
@@ -514,7 +538,11 @@ TEST_F(Containment, RunningOutOfMemoryAnywhereInALoadGivesNullAndTheLine) {
             const ImporterState before;
             log_.clear();
             fail_allocation_countdown = nth;
+            // Irrlicht's readers leak what they held when an allocation
+            // throws; what this importer made is checked below instead.
+            IgnoreLeaks ignore_irrlichts;
             Ref<IrrlichtMeshFrameList> list = IrrlichtMeshLoader::LoadMesh(model, 1);
+            ignore_irrlichts.End();
             // (A trial child counts down its own copy of the countdown.)
             const bool reached = fail_allocation_countdown == 0;
             fail_allocation_countdown = 0;

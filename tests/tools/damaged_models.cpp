@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kModels[] = {"ninja.b3d", "room.3ds", "earth.x", "sydney.md2"};
+constexpr const char* kModels[] = {"ninja.b3d", "room.3ds", "earth.x", "sydney.md2", "faerie.md2", "gun.md2"};
 constexpr int kStallSeconds = 20;
 
 int Worker(const std::string& dir, const std::string& model, uint32_t first, uint32_t last) {
