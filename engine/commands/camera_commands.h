@@ -9,6 +9,7 @@ TCamera* CreateCamera(TEntity* parent = nullptr);
 int CameraViewport(TCamera* cam, int x, int y, int width, int height);
 int CameraClsColor(TCamera* cam, float red, float green, float blue);
 int CameraClsMode(TCamera* cam, int color, int zbuffer);
+// Near and far clipping distances; a new camera has 1 and 1000.
 int CameraRange(TCamera* cam, float near_dist, float far_dist);
 int CameraZoom(TCamera* cam, float zoom);
 int CameraProjMode(TCamera* cam, int mode);

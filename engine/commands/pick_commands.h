@@ -6,7 +6,6 @@
 #include "collision/pick.h"
 #include "engine/scene/camera.h"
 
-// (x, y) in window pixels, y from the top; the camera must have been drawn.
 TEntity* CameraPick(TCamera* cam, float x, float y);
 TEntity* EntityPick(TEntity* ent, float range);
 TEntity* LinePick(float x, float y, float z, float dx, float dy, float dz, float radius = 0);
