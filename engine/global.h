@@ -64,7 +64,8 @@ public:
     // RenderWorld with aa_passes jittered passes summed in the accumulation
     // buffer over the whole window.
     static int RenderWorldAA();
-    // Camera, lights, then the visible meshes in draw order.
+    // Camera, lights, then the visible meshes in draw order; nothing at all
+    // for a camera whose viewport has no area.
     static int RenderCamera(TCamera* cam);
     // fade_alpha from the camera distance: 0 up to fade_near, 1 from fade_far.
     static int AutoFade(TCamera* cam, TMesh* mesh);

@@ -6,6 +6,8 @@
 #include "engine/scene/camera.h"
 
 TCamera* CreateCamera(TEntity* parent = nullptr);
+// A viewport of no area (a width or height of 0 or less) shows nothing and
+// changes nothing: RenderWorld passes the camera over.
 int CameraViewport(TCamera* cam, int x, int y, int width, int height);
 int CameraClsColor(TCamera* cam, float red, float green, float blue);
 int CameraClsMode(TCamera* cam, int color, int zbuffer);
