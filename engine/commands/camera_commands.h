@@ -20,6 +20,7 @@ int CameraFogColor(TCamera* cam, float red, float green, float blue);
 int CameraFogRange(TCamera* cam, float near_dist, float far_dist);
 // Stores the screen position of a world point for ProjectedX/Y/Z.
 int CameraProject(TCamera* cam, float x, float y, float z);
+// The result of the last CameraProject.
 float ProjectedX();
 float ProjectedY();
 float ProjectedZ();

@@ -42,6 +42,7 @@ float DeltaPitch(TEntity* ent, TEntity* other);
 int TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest);
 int TFormVector(float x, float y, float z, TEntity* src, TEntity* dest);
 int TFormNormal(float x, float y, float z, TEntity* src, TEntity* dest);
+// The result of the last TFormPoint, TFormVector or TFormNormal.
 float TFormedX();
 float TFormedY();
 float TFormedZ();
