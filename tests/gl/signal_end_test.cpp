@@ -108,6 +108,7 @@ TEST(SignalEnd, SigintAndSigtermEndTheDemonstration) {
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "norrix_demo";
     if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display to find its window on";
     const fs::path empty = fs::temp_directory_path() / ("norrix-signal-" + std::to_string(getpid()));
     fs::create_directories(empty);
     for (int sig : {SIGINT, SIGTERM}) {
