@@ -25,8 +25,9 @@ public:
     static inline int aa_pass = 0;
     static inline JitterTable* jitter = nullptr;
 
-    // Opens the window (depth 0 for modes other than 0 and 1, which ask for
-    // full screen at depth, 16 when 0) and puts OpenGL into the engine's state.
+    // Opens the window and puts OpenGL into the engine's state. Modes 0 and 1
+    // ask for full screen at depth (16 when 0) and rate; any other mode (2, say)
+    // opens a window of that client size, whatever the depth.
     // Raises a RuntimeError when the window, its context or the extension
     // loader fails.
     static int Graphics3D(int width, int height, int depth = 0, int mode = 0, int rate = 60);
@@ -63,7 +64,8 @@ public:
     // RenderWorld with aa_passes jittered passes summed in the accumulation
     // buffer over the whole window.
     static int RenderWorldAA();
-    // Camera, lights, then the visible meshes in draw order.
+    // Camera, lights, then the visible meshes in draw order; nothing at all
+    // for a camera whose viewport has no area.
     static int RenderCamera(TCamera* cam);
     // fade_alpha from the camera distance: 0 up to fade_near, 1 from fade_far.
     static int AutoFade(TCamera* cam, TMesh* mesh);

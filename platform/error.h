@@ -18,14 +18,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raises a RuntimeError carrying the message.
 [[noreturn]] void ThrowRuntimeException(const std::string& message);
 
 // Sends a line to the debug log hook.
 void LogToDebugger(const std::string& message);
 
-// Replaces the debug log hook; an empty function restores the silent default.
-// Returns the previous hook.
 using DebugLogHook = std::function<void(const std::string&)>;
+// Replaces the debug log hook (LoadTexture's failures, for one, are told
+// there); an empty function restores the silent default. Returns the previous
+// hook.
 DebugLogHook SetDebugLogHook(DebugLogHook hook);
 
 // Runs `body`; a RuntimeError, any other std::exception or anything else that

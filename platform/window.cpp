@@ -102,6 +102,10 @@ bool OpenGraphicsWindow(int width, int height, int depth, int rate, int flags) {
         return false;
     }
     if (!g_window) {
+        // SDL would turn SIGINT and SIGTERM into a quit event, which the
+        // engine never reads (closing the window does not end a program), so
+        // Ctrl+C and kill would do nothing; left alone they end the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Fail("cannot start the video system");
         RequestBuffers(flags);

@@ -11,13 +11,12 @@ int EntityColor(TEntity* ent, float red, float green, float blue);
 int EntityAlpha(TEntity* ent, float alpha);
 int EntityShininess(TEntity* ent, float shine);
 // Meant for meshes (sprites and imported meshes included); any other entity
-// takes the texture into its own brush. A null texture clears the slot.
+// takes the texture into its own brush.
 int EntityTexture(TEntity* ent, TTexture* texture, int frame = 0, int index = 0);
 int EntityBlend(TEntity* ent, int blend);
 int EntityFX(TEntity* ent, int fx);
 int EntityAutoFade(TEntity* ent, float near_dist, float far_dist);
-// Meant for meshes; any other entity is painted in its own brush. A null
-// brush paints nothing.
+// Meant for meshes; any other entity is painted in its own brush.
 int PaintEntity(TEntity* ent, TBrush* brush);
 int EntityOrder(TEntity* ent, int order);
 int ShowEntity(TEntity* ent);

@@ -15,7 +15,6 @@ int FreeBrush(TBrush* brush);
 int BrushColor(TBrush* brush, float red, float green, float blue);
 int BrushAlpha(TBrush* brush, float alpha);
 int BrushShininess(TBrush* brush, float shine);
-// A null texture empties the slot.
 int BrushTexture(TBrush* brush, TTexture* texture, int frame = 0, int index = 0);
 int BrushBlend(TBrush* brush, int blend);
 int BrushFX(TBrush* brush, int fx);

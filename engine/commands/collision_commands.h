@@ -7,15 +7,19 @@
 #include "engine/scene/entity.h"
 
 int ClearCollisions();
-// Movers of src_type against entities of des_type: method 1 sphere, 2
-// polygon, 3 box; response 1 stop, 2 slide, 3 slide keeping to the rest of
-// the horizontal move.
+// src_type: the movers, des_type: what they hit. A mover's sphere is its
+// EntityRadius; a target's shape is the method.
 int Collisions(int src_type, int des_type, int method, int response);
 
+// How to put a mover somewhere without sweeping it there: PositionEntity, then
+// ResetEntity.
 int ResetEntity(TEntity* ent);
+// Every entity starts with radius 1 (rx = ry = 1).
 int EntityRadius(TEntity* ent, float rx, float ry = 0);
 int EntityBox(TEntity* ent, float x, float y, float z, float w, float h, float d);
 int EntityType(TEntity* ent, int type, int recursive = 0);
+// Entities start with mode 0: nothing is pickable, and CameraPick, EntityPick
+// and LinePick find only entities given a mode here.
 int EntityPickMode(TEntity* ent, int mode, int obscurer = 1);
 TEntity* EntityCollided(TEntity* ent, int type);
 int CountCollisions(TEntity* ent);

@@ -17,6 +17,8 @@ int PositionEntity(TEntity* ent, float x, float y, float z, int glob = 0);
 int MoveEntity(TEntity* ent, float x, float y, float z);
 int TranslateEntity(TEntity* ent, float x, float y, float z, int glob = 0);
 int ScaleEntity(TEntity* ent, float x, float y, float z, int glob = 0);
+// A positive yaw turns left, from +z towards -x (seen from above); a
+// positive pitch turns the nose down, a positive roll turns +y towards -x.
 int RotateEntity(TEntity* ent, float pitch, float yaw, float roll, int glob = 0);
 int TurnEntity(TEntity* ent, float pitch, float yaw, float roll, int glob = 0);
 int PointEntity(TEntity* ent, TEntity* target, float roll = 0);
@@ -40,6 +42,7 @@ float DeltaPitch(TEntity* ent, TEntity* other);
 int TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest);
 int TFormVector(float x, float y, float z, TEntity* src, TEntity* dest);
 int TFormNormal(float x, float y, float z, TEntity* src, TEntity* dest);
+// The result of the last TFormPoint, TFormVector or TFormNormal.
 float TFormedX();
 float TFormedY();
 float TFormedZ();

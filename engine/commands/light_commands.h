@@ -3,7 +3,7 @@
 
 #include "engine/scene/light.h"
 
-// Type 1 directional, 2 point, 3 spot. Null when eight lights exist.
+// Type 1 directional, 2 point, 3 spot.
 TLight* CreateLight(int type = 1, TEntity* parent = nullptr);
 int LightRange(TLight* light, float range);
 int LightColor(TLight* light, float red, float green, float blue);

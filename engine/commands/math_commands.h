@@ -6,6 +6,6 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
-// The yaw and pitch that turn an entity's forward direction onto (x, y, z).
 float VectorYaw(float x, float y, float z);
+// The pitch of that turn.
 float VectorPitch(float x, float y, float z);

@@ -31,7 +31,6 @@ float MeshWidth(TMesh* mesh);
 float MeshHeight(TMesh* mesh);
 float MeshDepth(TMesh* mesh);
 int CountSurfaces(TMesh* mesh);
-// Surfaces are numbered from 1.
 TSurface* GetSurface(TMesh* mesh, int n);
 // The first surface whose brush equals brush (null: a surface without one).
 TSurface* FindSurface(TMesh* mesh, TBrush* brush);

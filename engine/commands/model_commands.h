@@ -1,13 +1,13 @@
 // Model loading commands; each forwards to the TMesh class function of the
-// same name.
+// same name. Both read B3D files only: any other file raises "Invalid b3d
+// file". MD2 files are read by TMesh::LoadMD2(file) and played with
+// TEntity::AnimateMD2; other formats come in through the Irrlicht importer
+// (IrrlichtMeshLoader::LoadMesh(file, 0)->CreateMesh(), in Norrix::importer).
 #pragma once
 
 #include <string>
 
 #include "engine/mesh/mesh.h"
 
-// The file's hierarchy (B3D; ".3ds" names read the ".b3d" file beside them),
-// or a placeholder cube under parent when nothing is at the path.
 TMesh* LoadAnimMesh(const std::string& file, TEntity* parent = nullptr);
-// One mesh holding all of the file's geometry.
 TMesh* LoadMesh(const std::string& file, TEntity* parent = nullptr);

@@ -6,12 +6,13 @@
 #include "collision/pick.h"
 #include "engine/scene/camera.h"
 
-// (x, y) in window pixels, y from the top; the camera must have been drawn.
 TEntity* CameraPick(TCamera* cam, float x, float y);
 TEntity* EntityPick(TEntity* ent, float range);
 TEntity* LinePick(float x, float y, float z, float dx, float dy, float dz, float radius = 0);
-// 1 when nothing pickable but dest lies first on the line from src to dest.
 int EntityVisible(TEntity* src, TEntity* dest);
+// The last pick's results: the point and the normal in world coordinates,
+// the time as the fraction of the line, what was hit. A pick that finds
+// nothing leaves PickedEntity null and PickedTime 1, the rest as it was.
 float PickedX();
 float PickedY();
 float PickedZ();

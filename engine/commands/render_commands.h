@@ -1,5 +1,5 @@
 // Commands of frame rendering.
 #pragma once
 
-// Draws every visible camera's view of the world; the caller presents it.
+// Gives 0. PresentFrame shows the frame.
 int RenderWorld();

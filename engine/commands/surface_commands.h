@@ -5,9 +5,7 @@
 
 #include "engine/mesh/surface.h"
 
-// The index of the new vertex.
 int AddVertex(TSurface* surf, float x, float y, float z, float u = 0, float v = 0, float w = 0);
-// The new triangle count.
 int AddTriangle(TSurface* surf, int v0, int v1, int v2);
 int CountVertices(TSurface* surf);
 int CountTriangles(TSurface* surf);

@@ -8,6 +8,9 @@
 #include "engine/material/texture.h"
 
 TTexture* CreateTexture(int width, int height, int flags = 1, int frames = 1);
+// Reads BMP, PNG and JPEG files, known by their first bytes whatever the
+// name. A file that is missing or cannot be decoded gives null and one line to
+// the debug log.
 TTexture* LoadTexture(const std::string& file, int flags = 1);
 TTexture* LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
                           int first_frame, int frame_count);

@@ -159,7 +159,10 @@ int TGlobal::RenderWorldAA() {
 
 int TGlobal::RenderCamera(TCamera* cam) {
     RequireGLContext("RenderCamera");
-    if (!cam) return 0;
+    // A viewport without area shows nothing, and its projection divides by
+    // its size: drawing through it would only change state (a blend
+    // function, fog) that a later camera's meshes inherit.
+    if (!cam || cam->vwidth <= 0 || cam->vheight <= 0) return 0;
     cam->Update();
     for (TLight* light : *TLight::light_list) light->Update();
 

@@ -123,7 +123,7 @@ public:
     // Overrides call TEntity::FreeEntity and add their own clean-up; an
     // override that touches its members afterwards first takes a
     // Ref<TEntity> to itself, since the lists may have held the last one.
-    // Safe to call twice.
+    // Safe to call twice on an entity a Ref keeps alive.
     virtual int FreeEntity();
 
     // ---- transforms (user coordinates) ----

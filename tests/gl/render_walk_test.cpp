@@ -111,6 +111,31 @@ TEST_F(RenderWalkTest, CopiesBlendByTheirOwnBrush) {
     EXPECT_TRUE(Near(ReadPixel(320, 240), 255, 0, 0)) << testing::PrintToString(ReadPixel(320, 240));
 }
 
+// A triangle naming the vertex one past the last (its number equal to the
+// vertex count) cannot be drawn, even where the arrays hold room for more
+// vertices (they grow in steps) and that room holds a vertex in view: the
+// surface is left out, from buffers and from client arrays.
+TEST_F(RenderWalkTest, ATriangleNamingTheVertexPastTheLastLeavesItsSurfaceOut) {
+    for (int vbo : {0, 1}) {
+        SCOPED_TRACE("vbo " + std::to_string(vbo));
+        TGlobal::use_vbo = vbo;
+        TMesh* mesh = TMesh::CreateMesh(nullptr);
+        TSurface* s = AddSquare(mesh, -2, 0, 10, 1.5f);
+        s->AddVertex(4, -2, 10, 0, 0);  // vertex 4, then no longer counted
+        s->no_verts = 4;
+        ASSERT_GT(s->vert_array_size, 4) << "no spare room to show the fault";
+        s->AddTriangle(1, 4, 2);  // over the right half of the window
+        EntityFX(mesh, 1);
+        EntityColor(mesh, 255, 0, 0);
+        RenderWorld();
+        EXPECT_EQ(DrainGLErrors(), "");
+        EXPECT_TRUE(Near(ReadPixel(PixelX(-2, 10), 240), 0, 0, 0)) << "the square was drawn";
+        EXPECT_TRUE(Near(ReadPixel(PixelX(2, 10), 240), 0, 0, 0)) << "the triangle was drawn";
+        TEntity::FreeEntities(*TEntity::entity_list);
+        cam = TCamera::CreateCamera(nullptr);
+    }
+}
+
 // ---- random scenes: one frame against each mesh drawn with every state sent ----
 
 // A 4 x 4 texture of random texels, alpha 0 among them (for the mask).
@@ -297,6 +322,112 @@ TEST_F(RenderWalkTest, OneFrameDrawsEveryMeshAsIfAlone) {
         for (int f = 0; f < 2; ++f)
             EXPECT_EQ(DifferingPixels(frames[f], alone), 0u) << "seed " << seed << " frame " << f;
 
+        TEntity::FreeEntities(*TEntity::entity_list);
+        cam = TCamera::CreateCamera(nullptr);
+    }
+}
+
+// The OpenGL state a walk leaves: what each mesh drawn alone would have left
+// (fog back on after a mesh without it, the depth test of the last mesh, every
+// texture unit off), and nothing known any more, so that a mesh drawn alone
+// afterwards sends all of its state.
+struct WalkState {
+    bool fog, depth_test, cull_face, blend, alpha_test, colour_material;
+    GLint depth_mask, blend_src, blend_dst, shade_model, matrix_mode;
+    std::vector<int> units;  // per unit: 2D, cube, coordinate array enabled
+
+    static WalkState Read() {
+        WalkState w{};
+        w.fog = glIsEnabled(GL_FOG);
+        w.depth_test = glIsEnabled(GL_DEPTH_TEST);
+        w.cull_face = glIsEnabled(GL_CULL_FACE);
+        w.blend = glIsEnabled(GL_BLEND);
+        w.alpha_test = glIsEnabled(GL_ALPHA_TEST);
+        w.colour_material = glIsEnabled(GL_COLOR_MATERIAL);
+        glGetIntegerv(GL_DEPTH_WRITEMASK, &w.depth_mask);
+        glGetIntegerv(GL_BLEND_SRC, &w.blend_src);
+        glGetIntegerv(GL_BLEND_DST, &w.blend_dst);
+        glGetIntegerv(GL_SHADE_MODEL, &w.shade_model);
+        glGetIntegerv(GL_MATRIX_MODE, &w.matrix_mode);
+        GLint active = 0, client = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+        glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE_ARB, &client);
+        for (int j = 0; j < 8; ++j) {
+            glActiveTextureARB(GL_TEXTURE0_ARB + j);
+            glClientActiveTextureARB(GL_TEXTURE0_ARB + j);
+            w.units.push_back(glIsEnabled(GL_TEXTURE_2D) | glIsEnabled(GL_TEXTURE_CUBE_MAP) << 1 |
+                              glIsEnabled(GL_TEXTURE_COORD_ARRAY) << 2);
+        }
+        glActiveTextureARB(active);
+        glClientActiveTextureARB(client);
+        return w;
+    }
+    std::string Text() const {
+        std::string t = "fog " + std::to_string(fog) + " depth test " + std::to_string(depth_test) +
+                        " cull " + std::to_string(cull_face) + " blend " + std::to_string(blend) + " alpha test " +
+                        std::to_string(alpha_test) + " colour material " + std::to_string(colour_material) +
+                        " depth mask " + std::to_string(depth_mask) + " blend func " + std::to_string(blend_src) +
+                        "," + std::to_string(blend_dst) + " shade " + std::to_string(shade_model) + " matrix mode " +
+                        std::to_string(matrix_mode) + " units";
+        for (int u : units) t += " " + std::to_string(u);
+        return t;
+    }
+};
+
+TEST_F(RenderWalkTest, TheWalkLeavesTheStateOfTheLoneDrawsAndKnowsNothingAfterwards) {
+    struct Case {
+        const char* name;
+        int first_order, last_order, last_fx, fog;
+    };
+    // Meshes of order > 0 draw first, order < 0 last.
+    for (const Case& c : {Case{"fog back on, depth test off after a last mesh of effect 8, order -1", 0, -1, 8, 1},
+                          Case{"fog off, as the camera has it, after a last mesh of effect 8", 0, -1, 8, 0},
+                          Case{"depth test back on after a first mesh of order 1", 1, 0, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        CameraFogMode(cam, c.fog);
+        TTexture* texture = SolidTexture(1, 0, 255, 0, 255);
+        TMesh* first = TMesh::CreateMesh(nullptr);
+        AddSquare(first, -2, 0, 10, 1.5f);
+        EntityOrder(first, c.first_order);
+        EntityTexture(first, texture, 0, 1);  // a unit besides unit 0
+        TMesh* last = TMesh::CreateMesh(nullptr);
+        AddSquare(last, 2, 0, 10, 1.5f);
+        EntityOrder(last, c.last_order);
+        EntityFX(last, c.last_fx);
+        RenderWorld();
+        EXPECT_EQ(DrainGLErrors(), "");
+        const WalkState walked = WalkState::Read();
+
+        // The same meshes drawn alone, each sending all of its state.
+        const std::vector<TMesh*> order = DrawOrder(cam);
+        ASSERT_EQ(order.size(), 2u);
+        HideEntity(first);
+        HideEntity(last);
+        RenderWorld();
+        for (TMesh* m : order) {
+            m->Alpha();
+            m->Update();
+        }
+        ShowEntity(first);
+        ShowEntity(last);
+        const WalkState alone = WalkState::Read();
+        EXPECT_EQ(walked.Text(), alone.Text());
+        EXPECT_EQ(walked.fog, c.fog == 1);
+
+        // Behind the engine's back, then one mesh alone: every call is made.
+        RenderWorld();
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glShadeModel(GL_FLAT);
+        EntityOrder(first, 0);
+        first->Alpha();
+        first->Update();
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(GetInt(GL_SHADE_MODEL), GL_SMOOTH);
+        EXPECT_EQ(DrainGLErrors(), "");
         TEntity::FreeEntities(*TEntity::entity_list);
         cam = TCamera::CreateCamera(nullptr);
     }

@@ -64,6 +64,48 @@ TEST_F(RenderWorldTest, HiddenCamerasDrawNothing) {
     EXPECT_EQ(DrainGLErrors(), "");
 }
 
+// A camera whose viewport has no area shows nothing, and must leave nothing
+// behind either: none of its meshes is drawn, so a later camera's mesh of
+// blend 5 (keep the blend function in force) blends as if it were not there.
+TEST_F(RenderWorldTest, ACameraWhoseViewportHasNoAreaLeavesNoTrace) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"no width", 0, 480}, Case{"no height", 640, 0}, Case{"neither", 0, 0},
+                          Case{"negative width", -10, 480}}) {
+        SCOPED_TRACE(c.name);
+        TCamera* empty = TCamera::CreateCamera(nullptr);  // listed first, rendered first
+        CameraViewport(empty, 0, 0, c.width, c.height);
+        TCamera* main = TCamera::CreateCamera(nullptr);
+        RotateEntity(main, 0, 180, 0);  // looks along -z, away from what `empty` sees
+        CameraClsColor(main, 0, 0, 255);
+        // Additive, in front of `empty` only.
+        Ref<ProjectionRecorder> additive(new ProjectionRecorder);
+        additive->AttachEntity(nullptr);
+        AddSquare(additive.get(), 0, 0, 10, 3);
+        EntityFX(additive.get(), 1);
+        EntityAlpha(additive.get(), 0.5f);
+        EntityBlend(additive.get(), 3);
+        // Keeps the blend function, in front of `main` only.
+        TMesh* keeping = TMesh::CreateMesh(nullptr);
+        AddSquare(keeping, 0, 0, -10, 3);
+        EntityFX(keeping, 1 | 16);  // both faces: its front looks along -z
+        EntityColor(keeping, 255, 0, 0);
+        EntityAlpha(keeping, 0.5f);
+        EntityBlend(keeping, 5);
+
+        glBlendFunc(GL_ZERO, GL_ONE);  // what the frame starts with: the mesh leaves no mark
+        RenderWorld();
+        EXPECT_EQ(DrainGLErrors(), "");
+        EXPECT_TRUE(additive->projections.empty()) << "drawn through a viewport of no area";
+        EXPECT_EQ(ReadPixel(320, 240), (Pixel{0, 0, 255, 255}));
+        EXPECT_EQ(GetInt(GL_BLEND_SRC), GL_ZERO);
+        EXPECT_EQ(GetInt(GL_BLEND_DST), GL_ONE);
+        TEntity::FreeEntities(*TEntity::entity_list);
+    }
+}
+
 // Meshes left out of a frame: hidden (themselves or by a parent), brush
 // alpha 0 (not faded either, and alpha_order kept), outside the view, or
 // reaching less than one unit past the near plane.
