@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         return Worker(argv[2], argv[3], static_cast<uint32_t>(std::atol(argv[4])), static_cast<uint32_t>(std::atol(argv[5])));
     const uint32_t copies = argc > 1 ? static_cast<uint32_t>(std::atol(argv[1])) : 300;
     const uint32_t first = argc > 2 ? static_cast<uint32_t>(std::atol(argv[2])) : 1;
-    SampleMedia media{{"ninja.b3d", "room.3ds", "earth.x", "sydney.md2"}};
+    SampleMedia media{{"ninja.b3d", "room.3ds", "earth.x", "sydney.md2", "faerie.md2", "gun.md2"}};
     if (!media.ok()) {
         std::fprintf(stderr, "damaged_models: the sample media are missing\n");
         return 1;
