@@ -36,7 +36,7 @@ protected:
         bone->n_pz = bone->pz = z;
         bone->n_qw = -1;  // the file's identity (1, 0, 0, 0) in converted form
         bone->keys = new TAnimationKeys;
-        bone->keys->SetFrames(frames);
+        bone->OwnKeys()->SetFrames(frames);
         TMatrix bind;
         bind.LoadIdentity();
         bind.grid[3][0] = x, bind.grid[3][1] = y, bind.grid[3][2] = z;
@@ -78,13 +78,14 @@ protected:
         copy->vert_bone4_no[v] = slots[3].first, copy->vert_weight4[v] = slots[3].second;
     }
     static void PositionKey(TBone* b, int frame, float x, float y, float z) {
-        b->keys->flags[frame] |= TAnimationKeys::kPosition;
-        b->keys->px[frame] = x, b->keys->py[frame] = y, b->keys->pz[frame] = z;
+        TAnimationKeys* k = b->OwnKeys();
+        k->flags[frame] |= TAnimationKeys::kPosition;
+        k->px[frame] = x, k->py[frame] = y, k->pz[frame] = z;
     }
     static void RotationKey(TBone* b, int frame, float w, float x, float y, float z) {
-        b->keys->flags[frame] |= TAnimationKeys::kRotation;
-        b->keys->qw[frame] = w, b->keys->qx[frame] = x, b->keys->qy[frame] = y,
-        b->keys->qz[frame] = z;
+        TAnimationKeys* k = b->OwnKeys();
+        k->flags[frame] |= TAnimationKeys::kRotation;
+        k->qw[frame] = w, k->qx[frame] = x, k->qy[frame] = y, k->qz[frame] = z;
     }
 
     TMesh* mesh = nullptr;
@@ -128,7 +129,7 @@ TEST_F(BoneAnimationTest, RotationSamplingAndItsIndependenceFromPosition) {
     EXPECT_FLOAT_EQ(bone->kqy, c45);
 
     // Between identity at 0 and 90 degrees about y at 10, half way is 45.
-    bone->keys->SetFrames(10);
+    bone->OwnKeys()->SetFrames(10);
     RotationKey(bone, 0, 1, 0, 0, 0);
     RotationKey(bone, 10, c45, 0, c45, 0);
     PositionKey(bone, 3, 1, 2, 3);
@@ -144,7 +145,7 @@ TEST_F(BoneAnimationTest, RotationSamplingAndItsIndependenceFromPosition) {
         for (int r = 0; r < 3; ++r) EXPECT_NEAR(from_angles.grid[c][r], bone->mat.grid[c][r], 1e-4);
 
     // Position keys but no rotation key: the rest rotation stays.
-    bone->keys->SetFrames(10);
+    bone->OwnKeys()->SetFrames(10);
     PositionKey(bone, 2, 5, 0, 0);
     TAnimation::AnimateMesh(mesh, 4, 0, 10);
     EXPECT_FLOAT_EQ(bone->kqw, bone->n_qw);
@@ -304,16 +305,26 @@ TEST_F(BoneAnimationTest, CopiesHaveTheirOwnSkeleton) {
     TBone* ca = copy->bones[0];
     EXPECT_NE(ca, a);
     EXPECT_EQ(copy->bones[1]->parent, ca);
+    EXPECT_EQ(ca->keys.get(), a->keys.get());  // shared until one of them changes
+    EXPECT_FLOAT_EQ(ca->inv_mat.grid[3][1], -1);
+    auto* second = static_cast<TMesh*>(mesh->CopyEntity(nullptr));
+
+    ca->OwnKeys()->px[0] = -5;  // changes to the copy's keys stay there
     EXPECT_NE(ca->keys.get(), a->keys.get());
     EXPECT_EQ(ca->keys->flags, a->keys->flags);
-    EXPECT_FLOAT_EQ(ca->inv_mat.grid[3][1], -1);
-
-    ca->keys->px[0] = -5;  // changes to the copy's keys stay there
+    PositionKey(a, 0, 7, 1, 0);  // and the original's stay with it and the other copy
+    EXPECT_FLOAT_EQ(second->bones[0]->keys->px[0], 3);
+    PositionKey(second->bones[0], 0, 4, 1, 0);
     TAnimation::AnimateMesh(copy, 0, 0, 10);
     TAnimation::AnimateMesh(mesh, 0, 0, 10);
-    EXPECT_FLOAT_EQ(a->keys->px[0], 3);
-    EXPECT_FLOAT_EQ(copy_surf->vert_coords[0], 3);
+    TAnimation::AnimateMesh(second, 0, 0, 10);
+    EXPECT_FLOAT_EQ(a->keys->px[0], 7);
+    EXPECT_FLOAT_EQ(copy_surf->vert_coords[0], 7);
     EXPECT_FLOAT_EQ(copy->anim_surf_list.First()->vert_coords[0], -5);
+    EXPECT_FLOAT_EQ(second->anim_surf_list.First()->vert_coords[0], 4);
+    // A bone whose keys nobody shares changes them in place.
+    const TAnimationKeys* own = a->keys.get();
+    EXPECT_EQ(a->OwnKeys(), own);
 }
 
 TEST_F(BoneAnimationTest, FreeingABoneKeepsTheSkeletonFreeingTheMeshTakesIt) {
