@@ -67,6 +67,7 @@ void Run(const bench::AnimOptions& options) {
         node->setCurrentFrame(p.start_frame);
         nodes.push_back(node);
     }
+    const long long made = bench::HeapInUse() - before;
     for (int i = 0; i < 5; ++i) frame();  // every node drawn once
     const long long heap = bench::HeapInUse() - before;
 
@@ -76,7 +77,7 @@ void Run(const bench::AnimOptions& options) {
         step_time();
         root->OnAnimate(now);
     });
-    bench::PrintAnimResult("irrlicht", options, update_us, frame_us, heap);
+    bench::PrintAnimResult("irrlicht", options, update_us, frame_us, made, heap);
     device->drop();
 }
 

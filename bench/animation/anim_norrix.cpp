@@ -47,12 +47,13 @@ void Run(const bench::AnimOptions& options) {
         copy->anim_time = p.start_frame;
         copies.push_back(copy);
     }
+    const long long made = bench::HeapInUse() - before;
     for (int i = 0; i < 5; ++i) frame();  // every copy drawn once
     const long long heap = bench::HeapInUse() - before;
 
     const double frame_us = bench::MedianMicros(options.frames, frame);
     const double update_us = bench::MedianMicros(options.updates, [] { UpdateWorld(1); });
-    bench::PrintAnimResult("norrix", options, update_us, frame_us, heap);
+    bench::PrintAnimResult("norrix", options, update_us, frame_us, made, heap);
 }
 
 }  // namespace

@@ -84,10 +84,14 @@ double MedianMicros(int runs, const std::function<void()>& step) {
 }
 
 void PrintAnimResult(const char* program, const AnimOptions& options, double update_us,
-                     double frame_us, long long heap_bytes) {
-    std::printf("%s copies %d update_us %.1f frame_us %.1f heap_per_copy_kb %.1f\n", program,
-                options.copies, update_us, frame_us,
-                static_cast<double>(heap_bytes) / 1024.0 / options.copies);
+                     double frame_us, long long made_bytes, long long heap_bytes) {
+    const auto per_copy_kb = [&](long long bytes) {
+        return static_cast<double>(bytes) / 1024.0 / options.copies;
+    };
+    std::printf("%s copies %d update_us %.1f frame_us %.1f made_per_copy_kb %.1f "
+                "heap_per_copy_kb %.1f\n",
+                program, options.copies, update_us, frame_us, per_copy_kb(made_bytes),
+                per_copy_kb(heap_bytes));
     std::fflush(stdout);
 }
 

@@ -4,12 +4,13 @@
 //   PROGRAM --copies N [--frames F] [--updates U]
 //
 // prints one line:
-//   PROGRAM copies N update_us U frame_us F heap_per_copy_kb H
+//   PROGRAM copies N update_us U frame_us F made_per_copy_kb M heap_per_copy_kb H
 // update_us is the median time of one animation step of every copy (the
 // engine's UpdateWorld, Irrlicht's OnAnimate from the root, where it skins),
-// frame_us the median of a whole frame (step, draw, glFinish, present), and
-// heap_per_copy_kb the heap the N copies added, once they had been drawn,
-// divided by N.
+// frame_us the median of a whole frame (step, draw, glFinish, present),
+// made_per_copy_kb the heap the N copies added as they were made and
+// heap_per_copy_kb what they hold once they have been drawn (buffers and
+// the driver's share included), each divided by N.
 #pragma once
 
 #include <functional>
@@ -46,6 +47,6 @@ long long HeapInUse();
 double MedianMicros(int runs, const std::function<void()>& step);
 
 void PrintAnimResult(const char* program, const AnimOptions& options, double update_us,
-                     double frame_us, long long heap_bytes);
+                     double frame_us, long long made_bytes, long long heap_bytes);
 
 }  // namespace bench

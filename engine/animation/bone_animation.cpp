@@ -112,14 +112,45 @@ bool FirstKey(const TAnimationKeys* keys, int kind, int first, int last, int& fr
     return false;
 }
 
+// The two keys of `kind` around frame f, as PreviousKey and NextKey find
+// them, for the common case of a range inside the keys with f in it: the
+// frames are read straight from the flags, and each frame of first..last is
+// looked at once at most (the second half of each search covers only what
+// the first did not). False when the case does not apply.
+bool KeysAround(const TAnimationKeys* keys, int kind, int f, int first, int last, int& a,
+                bool& found_a, int& b, bool& found_b) {
+    if (!keys || first < 0 || f < first || f > last ||
+        static_cast<size_t>(last) >= keys->flags.size())
+        return false;
+    const int* flags = keys->flags.data();
+    found_a = found_b = false;
+    for (int i = f; i >= first && !found_a; --i)
+        if (flags[i] & kind) a = i, found_a = true;
+    for (int i = last; i > f && !found_a; --i)  // after the wrap
+        if (flags[i] & kind) a = i, found_a = true;
+    if (!found_a) return true;  // no key in first..last: neither search finds one
+    for (int i = f + 1; i <= last && !found_b; ++i)
+        if (flags[i] & kind) b = i, found_b = true;
+    for (int i = first; i <= f && !found_b; ++i)  // after the wrap
+        if (flags[i] & kind) b = i, found_b = true;
+    return true;
+}
+
+void FindKeysAround(const TAnimationKeys* keys, int kind, int f, int first, int last, int& a,
+                    bool& found_a, int& b, bool& found_b) {
+    if (KeysAround(keys, kind, f, first, last, a, found_a, b, found_b)) return;
+    a = PreviousKey(keys, kind, f, first, last, found_a);
+    b = NextKey(keys, kind, f, first, last, found_b);
+}
+
 // The pose of `bone` at time t in first..last (t already clamped, f = its frame).
 Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
     const TAnimationKeys* k = bone.keys.get();
     Pose p;
 
     bool found_a, found_b;
-    int a = PreviousKey(k, TAnimationKeys::kPosition, f, first, last, found_a);
-    int b = NextKey(k, TAnimationKeys::kPosition, f, first, last, found_b);
+    int a = 0, b = 0;
+    FindKeysAround(k, TAnimationKeys::kPosition, f, first, last, a, found_a, b, found_b);
     if (!found_a || !found_b) {
         p.x = bone.n_px, p.y = bone.n_py, p.z = bone.n_pz;
     } else {
@@ -135,8 +166,7 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
         }
     }
 
-    a = PreviousKey(k, TAnimationKeys::kRotation, f, first, last, found_a);
-    b = NextKey(k, TAnimationKeys::kRotation, f, first, last, found_b);
+    FindKeysAround(k, TAnimationKeys::kRotation, f, first, last, a, found_a, b, found_b);
     if (!found_a || !found_b) {
         p.w = bone.n_qw, p.qx = bone.n_qx, p.qy = bone.n_qy, p.qz = bone.n_qz;
     } else {
@@ -153,9 +183,35 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
     return p;
 }
 
+// Marks every bone of the mesh as waiting for this posing and returns the
+// pass's number (never 0).
+unsigned BeginPosing(const TMesh& mesh) {
+    static unsigned pass = 0;
+    if (++pass == 0) ++pass;
+    for (TBone* bone : mesh.bones)
+        if (bone) bone->waiting_pass = pass;
+    return pass;
+}
+
+// Moves what hangs on a posed bone, as UpdateChildren would, but for child
+// bones this pass has still to pose: their posing rebuilds them from
+// scratch and then moves what hangs on them, so refreshing them here would
+// only be overwritten.
+void RefreshAttached(TBone& bone, unsigned pass) {
+    for (TEntity::EntityLink* l = bone.child_list.FirstLink(); l; l = l->NextLink()) {
+        TEntity* child = l->Value();
+        auto* child_bone = dynamic_cast<TBone*>(child);
+        if (child_bone && child_bone->waiting_pass == pass) continue;
+        child->mat.Overwrite(bone.mat);
+        child->UpdateMat(0);
+        TEntity::UpdateChildren(child);
+    }
+}
+
 // Rebuilds the bone's local pose, world matrix, mesh-space pose and skinning
 // matrix from position (x, y, z) and rotation q, then moves what hangs on it.
-void PoseBone(TBone& bone, const Pose& p) {
+void PoseBone(TBone& bone, const Pose& p, unsigned pass) {
+    bone.waiting_pass = 0;
     TQuaternion::PoseToMat(p.w, p.qx, p.qy, p.qz, p.x, p.y, p.z, bone.mat);
 
     float pitch, yaw, roll;
@@ -180,7 +236,7 @@ void PoseBone(TBone& bone, const Pose& p) {
     }
     bone.tform_mat = bone.mat2;
     bone.tform_mat.Multiply(bone.inv_mat);
-    if (!bone.child_list.IsEmpty()) TEntity::UpdateChildren(&bone);
+    if (!bone.child_list.IsEmpty()) RefreshAttached(bone, pass);
 }
 
 TMesh* BoneAnimated(TEntity* ent) {
@@ -208,12 +264,13 @@ int TAnimation::AnimateMesh(TEntity* ent, float t, int first, int last) {
     if (t < static_cast<float>(first) || std::isnan(t)) t = static_cast<float>(first);
     const int f = static_cast<int>(t);
 
+    const unsigned pass = BeginPosing(*mesh);
     for (TBone* bone : mesh->bones) {
         if (!bone) continue;
         const Pose p = SamplePose(*bone, t, f, first, last);
         bone->kx = p.x, bone->ky = p.y, bone->kz = p.z;
         bone->kqw = p.w, bone->kqx = p.qx, bone->kqy = p.qy, bone->kqz = p.qz;
-        PoseBone(*bone, p);
+        PoseBone(*bone, p, pass);
     }
     return VertexDeform(mesh);
 }
@@ -224,6 +281,7 @@ int TAnimation::AnimateMesh2(TEntity* ent, float blend, int first, int last) {
     mesh->anim_render = 1;
     const float s = blend + (1.0f - blend);
 
+    const unsigned pass = BeginPosing(*mesh);
     for (TBone* bone : mesh->bones) {
         if (!bone) continue;
         const TAnimationKeys* k = bone->keys.get();
@@ -246,7 +304,7 @@ int TAnimation::AnimateMesh2(TEntity* ent, float blend, int first, int last) {
             TQuaternion::Slerp(bone->kqw, bone->kqx, bone->kqy, bone->kqz, k->qw[i], k->qx[i],
                                k->qy[i], k->qz[i], p.w, p.qx, p.qy, p.qz, blend * (1.0f / s));
         }
-        PoseBone(*bone, p);
+        PoseBone(*bone, p, pass);
     }
     return VertexDeform(mesh);
 }
@@ -254,11 +312,19 @@ int TAnimation::AnimateMesh2(TEntity* ent, float blend, int first, int last) {
 int TAnimation::VertexDeform(TMesh* mesh) {
     if (!mesh) return 0;
     const std::vector<TBone*>& bones = mesh->bones;
-    const int no_bones = static_cast<int>(bones.size());
-    // The skinning matrix of bone number n, or null for no bone (0, a number
-    // outside the skeleton or a place the skeleton leaves empty).
-    auto matrix_of = [&](int n) -> const TMatrix* {
-        return n >= 1 && n <= no_bones && bones[n - 1] ? &bones[n - 1]->tform_mat : nullptr;
+    // The skinning matrix of every bone number, null for no bone (0 or a
+    // place the skeleton leaves empty); kept between calls, so a frame
+    // allocates nothing once the largest skeleton has been seen.
+    static auto* const kept = new std::vector<const TMatrix*>;
+    std::vector<const TMatrix*>& matrices = *kept;
+    matrices.assign(bones.size() + 1, nullptr);
+    for (size_t n = 1; n <= bones.size(); ++n)
+        if (bones[n - 1]) matrices[n] = &bones[n - 1]->tform_mat;
+    const TMatrix* const* table = matrices.data();
+    const unsigned last_number = static_cast<unsigned>(bones.size());
+    // Null also for a number outside the skeleton.
+    auto matrix_of = [table, last_number](int n) -> const TMatrix* {
+        return static_cast<unsigned>(n) <= last_number ? table[n] : nullptr;
     };
 
     TList<TSurface>::Link* base_link = mesh->surf_list->FirstLink();

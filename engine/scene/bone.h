@@ -37,6 +37,10 @@ public:
     // The pose AnimateMesh sampled last: a transition starts from it.
     float kx = 0, ky = 0, kz = 0;
     float kqw = 0, kqx = 0, kqy = 0, kqz = 0;
+    // Set while a posing of its mesh has yet to reach this bone (the pass's
+    // number, 0 otherwise): a bone posed earlier in the pass then leaves it
+    // alone, since its own posing rebuilds it and what hangs on it.
+    unsigned waiting_pass = 0;
 
     // The keys for changing them, this bone's own (copied from the shared
     // ones first when another bone holds them too); null without keys.
