@@ -332,18 +332,19 @@ int TAnimation::VertexDeform(TMesh* mesh) {
          l = l->NextLink(), base_link = base_link->NextLink()) {
         TSurface& copy = *l->Value();
         const TSurface& base = *base_link->Value();
+        const TSurface& skin = copy.WeightsHolder();
         copy.reset_vbo |= TSurface::kVboCoords;
 
         size_t n = static_cast<size_t>(std::max(copy.no_verts, 0));
         n = std::min({n, copy.vert_coords.size() / 3, base.vert_coords.size() / 3,
-                      copy.vert_bone1_no.size(), copy.vert_bone2_no.size(),
-                      copy.vert_bone3_no.size(), copy.vert_bone4_no.size(),
-                      copy.vert_weight1.size(), copy.vert_weight2.size(),
-                      copy.vert_weight3.size(), copy.vert_weight4.size()});
-        const int* numbers[4] = {copy.vert_bone1_no.data(), copy.vert_bone2_no.data(),
-                                 copy.vert_bone3_no.data(), copy.vert_bone4_no.data()};
-        const float* weights[4] = {copy.vert_weight1.data(), copy.vert_weight2.data(),
-                                   copy.vert_weight3.data(), copy.vert_weight4.data()};
+                      skin.vert_bone1_no.size(), skin.vert_bone2_no.size(),
+                      skin.vert_bone3_no.size(), skin.vert_bone4_no.size(),
+                      skin.vert_weight1.size(), skin.vert_weight2.size(),
+                      skin.vert_weight3.size(), skin.vert_weight4.size()});
+        const int* numbers[4] = {skin.vert_bone1_no.data(), skin.vert_bone2_no.data(),
+                                 skin.vert_bone3_no.data(), skin.vert_bone4_no.data()};
+        const float* weights[4] = {skin.vert_weight1.data(), skin.vert_weight2.data(),
+                                   skin.vert_weight3.data(), skin.vert_weight4.data()};
         for (size_t i = 0; i < n; ++i) {
             const TMatrix* m = matrix_of(numbers[0][i]);
             if (!m) continue;
@@ -365,7 +366,10 @@ int TAnimation::VertexDeform(TMesh* mesh) {
 
 int TAnimation::NormaliseWeights(TMesh* mesh) {
     if (!mesh) return 0;
-    for (TSurface* s : mesh->anim_surf_list) {
+    for (TSurface* copy : mesh->anim_surf_list) {
+        // Shared weights are rescaled where they are held; a second pass over
+        // them finds every sum at 1 already.
+        TSurface* s = &copy->WeightsHolder();
         const size_t n = std::min({static_cast<size_t>(std::max(s->no_verts, 0)),
                                    s->vert_weight1.size(), s->vert_weight2.size(),
                                    s->vert_weight3.size(), s->vert_weight4.size()});
