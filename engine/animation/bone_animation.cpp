@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/math/quaternion.h"
 #include "engine/mesh/mesh.h"
@@ -183,13 +185,40 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
     return p;
 }
 
+// The runs of a bone's bytes that posing reads or writes, first and last
+// byte: the hierarchy, world matrix and local pose; the rest pose, keys,
+// matrices and sampled pose. The names, collision and playback fields
+// between them are not touched.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kPosedBytes[][2] = {
+    {0, offsetof(TBone, rz) + sizeof(float) - 1},
+    {offsetof(TBone, n_px), sizeof(TBone) - 1},
+};
+#pragma GCC diagnostic pop
+
+// With many skeletons the bones are seldom cached: asking for the lines
+// posing needs all at once lets the misses overlap instead of coming one by
+// one as the pose is built.
+void PrefetchPosedLines(const TBone* bone) {
+    const uintptr_t p = reinterpret_cast<uintptr_t>(bone);
+    for (const auto& run : kPosedBytes) {
+        const uintptr_t last = (p + run[1]) & ~uintptr_t{63};
+        for (uintptr_t line = (p + run[0]) & ~uintptr_t{63}; line <= last; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    }
+}
+
 // Marks every bone of the mesh as waiting for this posing and returns the
 // pass's number (never 0).
 unsigned BeginPosing(const TMesh& mesh) {
     static unsigned pass = 0;
     if (++pass == 0) ++pass;
-    for (TBone* bone : mesh.bones)
-        if (bone) bone->waiting_pass = pass;
+    for (TBone* bone : mesh.bones) {
+        if (!bone) continue;
+        PrefetchPosedLines(bone);
+        bone->waiting_pass = pass;
+    }
     return pass;
 }
 
@@ -215,7 +244,7 @@ void PoseBone(TBone& bone, const Pose& p, unsigned pass) {
     TQuaternion::PoseToMat(p.w, p.qx, p.qy, p.qz, p.x, p.y, p.z, bone.mat);
 
     float pitch, yaw, roll;
-    TQuaternion::QuatToEuler(p.w, p.qx, p.qy, p.qz, pitch, yaw, roll);
+    TQuaternion::RotationToEuler(bone.mat, pitch, yaw, roll);  // QuatToEuler of p, unbuilt again
     bone.rx = -pitch;
     bone.ry = yaw;
     bone.rz = roll;

@@ -23,7 +23,7 @@
 #include "engine/math/matrix.h"
 #include "engine/scene/entity.h"
 
-class TBone : public TEntity {
+class TBone final : public TEntity {
 public:
     // Rest pose relative to the parent, in the entity's stored form.
     float n_px = 0, n_py = 0, n_pz = 0;
