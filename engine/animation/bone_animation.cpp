@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/math/quaternion.h"
 #include "engine/mesh/mesh.h"
 #include "engine/scene/bone.h"
+#include "engine/scene/entity_kind.h"
 
 // ---- TAnimationKeys ----
 
@@ -229,7 +231,7 @@ unsigned BeginPosing(const TMesh& mesh) {
 void RefreshAttached(TBone& bone, unsigned pass) {
     for (TEntity::EntityLink* l = bone.child_list.FirstLink(); l; l = l->NextLink()) {
         TEntity* child = l->Value();
-        auto* child_bone = dynamic_cast<TBone*>(child);
+        TBone* child_bone = AsBone(child);
         if (child_bone && child_bone->waiting_pass == pass) continue;
         child->mat.Overwrite(bone.mat);
         child->UpdateMat(0);
@@ -257,7 +259,7 @@ void PoseBone(TBone& bone, const Pose& p, unsigned pass) {
         TMatrix world = bone.parent->mat;
         world.Multiply(bone.mat);
         bone.mat = world;
-        if (auto* up = dynamic_cast<TBone*>(bone.parent)) {
+        if (TBone* up = AsBone(bone.parent)) {
             TMatrix pose = up->mat2;
             pose.Multiply(bone.mat2);
             bone.mat2 = pose;
@@ -269,16 +271,24 @@ void PoseBone(TBone& bone, const Pose& p, unsigned pass) {
 }
 
 TMesh* BoneAnimated(TEntity* ent) {
-    auto* mesh = dynamic_cast<TMesh*>(ent);
+    TMesh* mesh = ent ? AsMesh(ent) : nullptr;
     return mesh && mesh->anim != 0 ? mesh : nullptr;
 }
 
-// out = m . v, the affine transform in column-major order.
-inline void Transform(const TMatrix& m, const float* v, float* out) {
-    const auto& g = m.grid;
-    out[0] = g[0][0] * v[0] + g[1][0] * v[1] + g[2][0] * v[2] + g[3][0];
-    out[1] = g[0][1] * v[0] + g[1][1] * v[1] + g[2][1] * v[2] + g[3][1];
-    out[2] = g[0][2] * v[0] + g[1][2] * v[1] + g[2][2] * v[2] + g[3][2];
+// Four floats worked on at once; the lanes round exactly as single floats
+// do one by one.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes Column(const TMatrix& m, int c) {
+    Lanes l;
+    std::memcpy(&l, m.grid[c], sizeof l);
+    return l;
+}
+
+// m . v, the affine transform in column-major order, in lanes 0 to 2: lane r
+// is ((m[0][r] x + m[1][r] y) + m[2][r] z) + m[3][r], summed in that order.
+inline Lanes Transform(const TMatrix& m, const float* v) {
+    return ((Column(m, 0) * v[0] + Column(m, 1) * v[1]) + Column(m, 2) * v[2]) + Column(m, 3);
 }
 
 }  // namespace
@@ -378,12 +388,9 @@ int TAnimation::VertexDeform(TMesh* mesh) {
             const TMatrix* m = matrix_of(numbers[0][i]);
             if (!m) continue;
             const float* v = &base.vert_coords[3 * i];
-            float sum[3] = {0, 0, 0};
+            Lanes sum = {0, 0, 0, 0};
             for (int slot = 0; slot < 4 && m; ++slot) {
-                float p[3];
-                Transform(*m, v, p);
-                const float w = weights[slot][i];
-                sum[0] += w * p[0], sum[1] += w * p[1], sum[2] += w * p[2];
+                sum += Transform(*m, v) * weights[slot][i];
                 m = slot < 3 ? matrix_of(numbers[slot + 1][i]) : nullptr;
             }
             float* out = &copy.vert_coords[3 * i];
