@@ -116,48 +116,70 @@ bool FirstKey(const TAnimationKeys* keys, int kind, int first, int last, int& fr
     return false;
 }
 
-// The two keys of `kind` around frame f, as PreviousKey and NextKey find
+// The keys of one kind around a frame: a at or before it (found by
+// PreviousKey), b after it (by NextKey).
+struct KeyPair {
+    int a = 0, b = 0;
+    bool found_a = false, found_b = false;
+};
+
+// Both kinds' key pairs around frame f, as PreviousKey and NextKey find
 // them, for the common case of a range inside the keys with f in it: the
-// frames are read straight from the flags, and each frame of first..last is
-// looked at once at most (the second half of each search covers only what
-// the first did not). False when the case does not apply.
-bool KeysAround(const TAnimationKeys* keys, int kind, int f, int first, int last, int& a,
-                bool& found_a, int& b, bool& found_b) {
+// frames are read straight from the flags, both kinds in the same pass, and
+// each frame of first..last is looked at once at most in each direction
+// (the part after the wrap covers only what the part before did not). False
+// when the case does not apply.
+bool KeysAround(const TAnimationKeys* keys, int f, int first, int last, KeyPair& pos,
+                KeyPair& rot) {
     if (!keys || first < 0 || f < first || f > last ||
         static_cast<size_t>(last) >= keys->flags.size())
         return false;
+    constexpr int kBoth = TAnimationKeys::kPosition | TAnimationKeys::kRotation;
     const int* flags = keys->flags.data();
-    found_a = found_b = false;
-    for (int i = f; i >= first && !found_a; --i)
-        if (flags[i] & kind) a = i, found_a = true;
-    for (int i = last; i > f && !found_a; --i)  // after the wrap
-        if (flags[i] & kind) a = i, found_a = true;
-    if (!found_a) return true;  // no key in first..last: neither search finds one
-    for (int i = f + 1; i <= last && !found_b; ++i)
-        if (flags[i] & kind) b = i, found_b = true;
-    for (int i = first; i <= f && !found_b; ++i)  // after the wrap
-        if (flags[i] & kind) b = i, found_b = true;
+    auto take = [&](int i, int& wanted, bool before) {
+        const int got = flags[i] & wanted;
+        if (got == 0) return;
+        KeyPair* pairs[2] = {&pos, &rot};
+        const int kinds[2] = {TAnimationKeys::kPosition, TAnimationKeys::kRotation};
+        for (int k = 0; k < 2; ++k) {
+            if (!(got & kinds[k])) continue;
+            if (before) pairs[k]->a = i, pairs[k]->found_a = true;
+            else pairs[k]->b = i, pairs[k]->found_b = true;
+        }
+        wanted &= ~got;
+    };
+    pos = rot = KeyPair{};
+    int wanted = kBoth;
+    for (int i = f; i >= first && wanted; --i) take(i, wanted, true);
+    for (int i = last; i > f && wanted; --i) take(i, wanted, true);  // after the wrap
+    // A kind with no key in first..last has none for either search.
+    wanted = (pos.found_a ? TAnimationKeys::kPosition : 0) |
+             (rot.found_a ? TAnimationKeys::kRotation : 0);
+    for (int i = f + 1; i <= last && wanted; ++i) take(i, wanted, false);
+    for (int i = first; i <= f && wanted; ++i) take(i, wanted, false);  // after the wrap
     return true;
 }
 
-void FindKeysAround(const TAnimationKeys* keys, int kind, int f, int first, int last, int& a,
-                    bool& found_a, int& b, bool& found_b) {
-    if (KeysAround(keys, kind, f, first, last, a, found_a, b, found_b)) return;
-    a = PreviousKey(keys, kind, f, first, last, found_a);
-    b = NextKey(keys, kind, f, first, last, found_b);
+void FindKeysAround(const TAnimationKeys* keys, int f, int first, int last, KeyPair& pos,
+                    KeyPair& rot) {
+    if (KeysAround(keys, f, first, last, pos, rot)) return;
+    pos.a = PreviousKey(keys, TAnimationKeys::kPosition, f, first, last, pos.found_a);
+    pos.b = NextKey(keys, TAnimationKeys::kPosition, f, first, last, pos.found_b);
+    rot.a = PreviousKey(keys, TAnimationKeys::kRotation, f, first, last, rot.found_a);
+    rot.b = NextKey(keys, TAnimationKeys::kRotation, f, first, last, rot.found_b);
 }
 
 // The pose of `bone` at time t in first..last (t already clamped, f = its frame).
 Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
     const TAnimationKeys* k = bone.keys.get();
     Pose p;
+    KeyPair pos, rot;
+    FindKeysAround(k, f, first, last, pos, rot);
 
-    bool found_a, found_b;
-    int a = 0, b = 0;
-    FindKeysAround(k, TAnimationKeys::kPosition, f, first, last, a, found_a, b, found_b);
-    if (!found_a || !found_b) {
+    if (!pos.found_a || !pos.found_b) {
         p.x = bone.n_px, p.y = bone.n_py, p.z = bone.n_pz;
     } else {
+        const int a = pos.a, b = pos.b;
         const float d1 = t - static_cast<float>(a);
         const float d2 = static_cast<float>(b) - t;
         const float s = d1 + d2;
@@ -170,10 +192,10 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
         }
     }
 
-    FindKeysAround(k, TAnimationKeys::kRotation, f, first, last, a, found_a, b, found_b);
-    if (!found_a || !found_b) {
+    if (!rot.found_a || !rot.found_b) {
         p.w = bone.n_qw, p.qx = bone.n_qx, p.qy = bone.n_qy, p.qz = bone.n_qz;
     } else {
+        const int a = rot.a, b = rot.b;
         const float d1 = t - static_cast<float>(a);
         const float d2 = static_cast<float>(b) - t;
         const float s = d1 + d2;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "engine/animation/bone_animation.h"
@@ -151,6 +152,87 @@ TEST_F(BoneAnimationTest, RotationSamplingAndItsIndependenceFromPosition) {
     EXPECT_FLOAT_EQ(bone->kqw, bone->n_qw);
     EXPECT_FLOAT_EQ(bone->kqy, 0);
     EXPECT_FLOAT_EQ(bone->kx, 5);
+}
+
+// The two searches exactly as written out: frame by frame, wrapping at the
+// range's ends, a frame outside the keys holding none.
+struct WrappingSearch {
+    const TAnimationKeys& k;
+    bool Has(int i, int kind) const { return k.HasKey(i, kind); }
+    bool Previous(int f, int first, int last, int kind, int& found) const {
+        int wraps = 0;
+        for (int i = f;; --i) {
+            if (Has(i, kind)) return found = i, true;
+            if (i <= first) i = last + 1, ++wraps;
+            if (wraps == 2) return false;
+        }
+    }
+    bool Next(int f, int first, int last, int kind, int& found) const {
+        int wraps = 0;
+        for (int i = f;;) {
+            if (++i > last) i = first, ++wraps;
+            if (Has(i, kind)) return found = i, true;
+            if (wraps == 2) return false;
+        }
+    }
+};
+
+TEST_F(BoneAnimationTest, SamplingMatchesTheFrameByFrameSearchOnRandomKeys) {
+    TBone* bone = AddBone(mesh, 0.5f, -1, 2, 24);
+    std::mt19937 random(24);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 300; ++round) {
+        // Sparse keys of each kind, seldom on the same frames; sometimes none.
+        TAnimationKeys* keys = bone->OwnKeys();
+        keys->SetFrames(24);
+        const int density = pick(0, 6);
+        for (int frame = 0; frame <= 24; ++frame) {
+            if (pick(0, 9) < density) PositionKey(bone, frame, uniform(-5, 5), uniform(-5, 5), uniform(-5, 5));
+            if (pick(0, 9) < density) {
+                float q[4] = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+                const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+                RotationKey(bone, frame, q[0] / n, q[1] / n, q[2] / n, q[3] / n);
+            }
+        }
+        // Ranges inside the keys mostly, but also reaching past either end.
+        int first = pick(-3, 22), last = pick(first, 28);
+        if (pick(0, 9) == 0) std::swap(first, last);
+        const float t = uniform(static_cast<float>(first) - 2, static_cast<float>(last) + 2);
+        SCOPED_TRACE(testing::Message() << "round " << round << ": t " << t << " in " << first << ".." << last);
+        TAnimation::AnimateMesh(mesh, t, first, last);
+
+        float c = t > static_cast<float>(last) ? static_cast<float>(last) : t;
+        if (c < static_cast<float>(first)) c = static_cast<float>(first);
+        const int f = static_cast<int>(c);
+        const TAnimationKeys& k = *bone->keys;
+        const WrappingSearch search{k};
+        int a, b;
+        if (search.Previous(f, first, last, TAnimationKeys::kPosition, a) &&
+            search.Next(f, first, last, TAnimationKeys::kPosition, b)) {
+            const float d1 = c - static_cast<float>(a), s = d1 + (static_cast<float>(b) - c);
+            const float x = s == 0 ? k.px[a] : k.px[a] + (k.px[b] - k.px[a]) / s * d1;
+            const float z = s == 0 ? k.pz[a] : k.pz[a] + (k.pz[b] - k.pz[a]) / s * d1;
+            EXPECT_EQ(bone->kx, x);
+            EXPECT_EQ(bone->kz, z);
+        } else {
+            EXPECT_EQ(bone->kx, bone->n_px);
+            EXPECT_EQ(bone->kz, bone->n_pz);
+        }
+        if (search.Previous(f, first, last, TAnimationKeys::kRotation, a) &&
+            search.Next(f, first, last, TAnimationKeys::kRotation, b)) {
+            const float d1 = c - static_cast<float>(a), s = d1 + (static_cast<float>(b) - c);
+            float w = k.qw[a], x = k.qx[a], y = k.qy[a], z = k.qz[a];
+            if (s != 0)
+                TQuaternion::Slerp(k.qw[a], k.qx[a], k.qy[a], k.qz[a], k.qw[b], k.qx[b], k.qy[b],
+                                   k.qz[b], w, x, y, z, d1 * (1.0f / s));
+            EXPECT_EQ(bone->kqw, w);
+            EXPECT_EQ(bone->kqy, y);
+        } else {
+            EXPECT_EQ(bone->kqw, bone->n_qw);
+            EXPECT_EQ(bone->kqy, bone->n_qy);
+        }
+    }
 }
 
 TEST_F(BoneAnimationTest, RangesFarOutsideTheKeysFinishAndStaySafe) {
