@@ -76,7 +76,7 @@ void Run(const bench::AnimOptions& options) {
     const double update_us = bench::MedianMicros(options.updates, [&] {
         step_time();
         root->OnAnimate(now);
-    });
+    }, true);
     bench::PrintAnimResult("irrlicht", options, update_us, frame_us, made, heap);
     device->drop();
 }

@@ -52,7 +52,7 @@ void Run(const bench::AnimOptions& options) {
     const long long heap = bench::HeapInUse() - before;
 
     const double frame_us = bench::MedianMicros(options.frames, frame);
-    const double update_us = bench::MedianMicros(options.updates, [] { UpdateWorld(1); });
+    const double update_us = bench::MedianMicros(options.updates, [] { UpdateWorld(1); }, true);
     bench::PrintAnimResult("norrix", options, update_us, frame_us, made, heap);
 }
 

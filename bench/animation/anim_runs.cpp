@@ -1,6 +1,7 @@
 #include "bench/animation/anim_runs.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,14 +70,22 @@ long long HeapInUse() {
     return static_cast<long long>(m.uordblks + m.hblkhd);
 }
 
-double MedianMicros(int runs, const std::function<void()>& step) {
+double MedianMicros(int runs, const std::function<void()>& step, bool on_cpu) {
+    const auto now_us = [on_cpu] {
+        if (!on_cpu)
+            return std::chrono::duration<double, std::micro>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+    };
     std::vector<double> us;
     us.reserve(static_cast<size_t>(runs));
     for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = now_us();
         step();
-        const auto t1 = std::chrono::steady_clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        us.push_back(now_us() - t0);
     }
     std::sort(us.begin(), us.end());
     const size_t n = us.size();

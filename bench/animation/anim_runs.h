@@ -7,6 +7,7 @@
 //   PROGRAM copies N update_us U frame_us F made_per_copy_kb M heap_per_copy_kb H
 // update_us is the median time of one animation step of every copy (the
 // engine's UpdateWorld, Irrlicht's OnAnimate from the root, where it skins),
+// in time the thread ran (the step runs on it alone),
 // frame_us the median of a whole frame (step, draw, glFinish, present),
 // made_per_copy_kb the heap the N copies added as they were made and
 // heap_per_copy_kb what they hold once they have been drawn (buffers and
@@ -43,8 +44,10 @@ float AnimCameraZ(int n);
 // glibc's bytes in use (small blocks and mapped ones).
 long long HeapInUse();
 
-// Median time in microseconds of `runs` calls of step.
-double MedianMicros(int runs, const std::function<void()>& step);
+// Median time in microseconds of `runs` calls of step: wall-clock time, or
+// with on_cpu the time this thread ran, which other programs on a busy
+// machine do not lengthen (for steps that run on this thread alone).
+double MedianMicros(int runs, const std::function<void()>& step, bool on_cpu = false);
 
 void PrintAnimResult(const char* program, const AnimOptions& options, double update_us,
                      double frame_us, long long made_bytes, long long heap_bytes);
