@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/math/quaternion.h"
 #include "engine/mesh/mesh.h"
 #include "engine/scene/bone.h"
+#include "engine/scene/entity_kind.h"
 
 // ---- TAnimationKeys ----
 
@@ -112,17 +116,70 @@ bool FirstKey(const TAnimationKeys* keys, int kind, int first, int last, int& fr
     return false;
 }
 
+// The keys of one kind around a frame: a at or before it (found by
+// PreviousKey), b after it (by NextKey).
+struct KeyPair {
+    int a = 0, b = 0;
+    bool found_a = false, found_b = false;
+};
+
+// Both kinds' key pairs around frame f, as PreviousKey and NextKey find
+// them, for the common case of a range inside the keys with f in it: the
+// frames are read straight from the flags, both kinds in the same pass, and
+// each frame of first..last is looked at once at most in each direction
+// (the part after the wrap covers only what the part before did not). False
+// when the case does not apply.
+bool KeysAround(const TAnimationKeys* keys, int f, int first, int last, KeyPair& pos,
+                KeyPair& rot) {
+    if (!keys || first < 0 || f < first || f > last ||
+        static_cast<size_t>(last) >= keys->flags.size())
+        return false;
+    constexpr int kBoth = TAnimationKeys::kPosition | TAnimationKeys::kRotation;
+    const int* flags = keys->flags.data();
+    auto take = [&](int i, int& wanted, bool before) {
+        const int got = flags[i] & wanted;
+        if (got == 0) return;
+        KeyPair* pairs[2] = {&pos, &rot};
+        const int kinds[2] = {TAnimationKeys::kPosition, TAnimationKeys::kRotation};
+        for (int k = 0; k < 2; ++k) {
+            if (!(got & kinds[k])) continue;
+            if (before) pairs[k]->a = i, pairs[k]->found_a = true;
+            else pairs[k]->b = i, pairs[k]->found_b = true;
+        }
+        wanted &= ~got;
+    };
+    pos = rot = KeyPair{};
+    int wanted = kBoth;
+    for (int i = f; i >= first && wanted; --i) take(i, wanted, true);
+    for (int i = last; i > f && wanted; --i) take(i, wanted, true);  // after the wrap
+    // A kind with no key in first..last has none for either search.
+    wanted = (pos.found_a ? TAnimationKeys::kPosition : 0) |
+             (rot.found_a ? TAnimationKeys::kRotation : 0);
+    for (int i = f + 1; i <= last && wanted; ++i) take(i, wanted, false);
+    for (int i = first; i <= f && wanted; ++i) take(i, wanted, false);  // after the wrap
+    return true;
+}
+
+void FindKeysAround(const TAnimationKeys* keys, int f, int first, int last, KeyPair& pos,
+                    KeyPair& rot) {
+    if (KeysAround(keys, f, first, last, pos, rot)) return;
+    pos.a = PreviousKey(keys, TAnimationKeys::kPosition, f, first, last, pos.found_a);
+    pos.b = NextKey(keys, TAnimationKeys::kPosition, f, first, last, pos.found_b);
+    rot.a = PreviousKey(keys, TAnimationKeys::kRotation, f, first, last, rot.found_a);
+    rot.b = NextKey(keys, TAnimationKeys::kRotation, f, first, last, rot.found_b);
+}
+
 // The pose of `bone` at time t in first..last (t already clamped, f = its frame).
 Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
     const TAnimationKeys* k = bone.keys.get();
     Pose p;
+    KeyPair pos, rot;
+    FindKeysAround(k, f, first, last, pos, rot);
 
-    bool found_a, found_b;
-    int a = PreviousKey(k, TAnimationKeys::kPosition, f, first, last, found_a);
-    int b = NextKey(k, TAnimationKeys::kPosition, f, first, last, found_b);
-    if (!found_a || !found_b) {
+    if (!pos.found_a || !pos.found_b) {
         p.x = bone.n_px, p.y = bone.n_py, p.z = bone.n_pz;
     } else {
+        const int a = pos.a, b = pos.b;
         const float d1 = t - static_cast<float>(a);
         const float d2 = static_cast<float>(b) - t;
         const float s = d1 + d2;
@@ -135,11 +192,10 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
         }
     }
 
-    a = PreviousKey(k, TAnimationKeys::kRotation, f, first, last, found_a);
-    b = NextKey(k, TAnimationKeys::kRotation, f, first, last, found_b);
-    if (!found_a || !found_b) {
+    if (!rot.found_a || !rot.found_b) {
         p.w = bone.n_qw, p.qx = bone.n_qx, p.qy = bone.n_qy, p.qz = bone.n_qz;
     } else {
+        const int a = rot.a, b = rot.b;
         const float d1 = t - static_cast<float>(a);
         const float d2 = static_cast<float>(b) - t;
         const float s = d1 + d2;
@@ -153,13 +209,66 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
     return p;
 }
 
+// The runs of a bone's bytes that posing reads or writes, first and last
+// byte: the hierarchy, world matrix and local pose; the rest pose, keys,
+// matrices and sampled pose. The names, collision and playback fields
+// between them are not touched.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kPosedBytes[][2] = {
+    {0, offsetof(TBone, rz) + sizeof(float) - 1},
+    {offsetof(TBone, n_px), sizeof(TBone) - 1},
+};
+#pragma GCC diagnostic pop
+
+// With many skeletons the bones are seldom cached: asking for the lines
+// posing needs all at once lets the misses overlap instead of coming one by
+// one as the pose is built.
+void PrefetchPosedLines(const TBone* bone) {
+    const uintptr_t p = reinterpret_cast<uintptr_t>(bone);
+    for (const auto& run : kPosedBytes) {
+        const uintptr_t last = (p + run[1]) & ~uintptr_t{63};
+        for (uintptr_t line = (p + run[0]) & ~uintptr_t{63}; line <= last; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    }
+}
+
+// Marks every bone of the mesh as waiting for this posing and returns the
+// pass's number (never 0).
+unsigned BeginPosing(const TMesh& mesh) {
+    static unsigned pass = 0;
+    if (++pass == 0) ++pass;
+    for (TBone* bone : mesh.bones) {
+        if (!bone) continue;
+        PrefetchPosedLines(bone);
+        bone->waiting_pass = pass;
+    }
+    return pass;
+}
+
+// Moves what hangs on a posed bone, as UpdateChildren would, but for child
+// bones this pass has still to pose: their posing rebuilds them from
+// scratch and then moves what hangs on them, so refreshing them here would
+// only be overwritten.
+void RefreshAttached(TBone& bone, unsigned pass) {
+    for (TEntity::EntityLink* l = bone.child_list.FirstLink(); l; l = l->NextLink()) {
+        TEntity* child = l->Value();
+        TBone* child_bone = AsBone(child);
+        if (child_bone && child_bone->waiting_pass == pass) continue;
+        child->mat.Overwrite(bone.mat);
+        child->UpdateMat(0);
+        TEntity::UpdateChildren(child);
+    }
+}
+
 // Rebuilds the bone's local pose, world matrix, mesh-space pose and skinning
 // matrix from position (x, y, z) and rotation q, then moves what hangs on it.
-void PoseBone(TBone& bone, const Pose& p) {
+void PoseBone(TBone& bone, const Pose& p, unsigned pass) {
+    bone.waiting_pass = 0;
     TQuaternion::PoseToMat(p.w, p.qx, p.qy, p.qz, p.x, p.y, p.z, bone.mat);
 
     float pitch, yaw, roll;
-    TQuaternion::QuatToEuler(p.w, p.qx, p.qy, p.qz, pitch, yaw, roll);
+    TQuaternion::RotationToEuler(bone.mat, pitch, yaw, roll);  // QuatToEuler of p, unbuilt again
     bone.rx = -pitch;
     bone.ry = yaw;
     bone.rz = roll;
@@ -172,7 +281,7 @@ void PoseBone(TBone& bone, const Pose& p) {
         TMatrix world = bone.parent->mat;
         world.Multiply(bone.mat);
         bone.mat = world;
-        if (auto* up = dynamic_cast<TBone*>(bone.parent)) {
+        if (TBone* up = AsBone(bone.parent)) {
             TMatrix pose = up->mat2;
             pose.Multiply(bone.mat2);
             bone.mat2 = pose;
@@ -180,20 +289,28 @@ void PoseBone(TBone& bone, const Pose& p) {
     }
     bone.tform_mat = bone.mat2;
     bone.tform_mat.Multiply(bone.inv_mat);
-    if (!bone.child_list.IsEmpty()) TEntity::UpdateChildren(&bone);
+    if (!bone.child_list.IsEmpty()) RefreshAttached(bone, pass);
 }
 
 TMesh* BoneAnimated(TEntity* ent) {
-    auto* mesh = dynamic_cast<TMesh*>(ent);
+    TMesh* mesh = ent ? AsMesh(ent) : nullptr;
     return mesh && mesh->anim != 0 ? mesh : nullptr;
 }
 
-// out = m . v, the affine transform in column-major order.
-inline void Transform(const TMatrix& m, const float* v, float* out) {
-    const auto& g = m.grid;
-    out[0] = g[0][0] * v[0] + g[1][0] * v[1] + g[2][0] * v[2] + g[3][0];
-    out[1] = g[0][1] * v[0] + g[1][1] * v[1] + g[2][1] * v[2] + g[3][1];
-    out[2] = g[0][2] * v[0] + g[1][2] * v[1] + g[2][2] * v[2] + g[3][2];
+// Four floats worked on at once; the lanes round exactly as single floats
+// do one by one.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes Column(const TMatrix& m, int c) {
+    Lanes l;
+    std::memcpy(&l, m.grid[c], sizeof l);
+    return l;
+}
+
+// m . v, the affine transform in column-major order, in lanes 0 to 2: lane r
+// is ((m[0][r] x + m[1][r] y) + m[2][r] z) + m[3][r], summed in that order.
+inline Lanes Transform(const TMatrix& m, const float* v) {
+    return ((Column(m, 0) * v[0] + Column(m, 1) * v[1]) + Column(m, 2) * v[2]) + Column(m, 3);
 }
 
 }  // namespace
@@ -208,12 +325,13 @@ int TAnimation::AnimateMesh(TEntity* ent, float t, int first, int last) {
     if (t < static_cast<float>(first) || std::isnan(t)) t = static_cast<float>(first);
     const int f = static_cast<int>(t);
 
+    const unsigned pass = BeginPosing(*mesh);
     for (TBone* bone : mesh->bones) {
         if (!bone) continue;
         const Pose p = SamplePose(*bone, t, f, first, last);
         bone->kx = p.x, bone->ky = p.y, bone->kz = p.z;
         bone->kqw = p.w, bone->kqx = p.qx, bone->kqy = p.qy, bone->kqz = p.qz;
-        PoseBone(*bone, p);
+        PoseBone(*bone, p, pass);
     }
     return VertexDeform(mesh);
 }
@@ -224,6 +342,7 @@ int TAnimation::AnimateMesh2(TEntity* ent, float blend, int first, int last) {
     mesh->anim_render = 1;
     const float s = blend + (1.0f - blend);
 
+    const unsigned pass = BeginPosing(*mesh);
     for (TBone* bone : mesh->bones) {
         if (!bone) continue;
         const TAnimationKeys* k = bone->keys.get();
@@ -246,7 +365,7 @@ int TAnimation::AnimateMesh2(TEntity* ent, float blend, int first, int last) {
             TQuaternion::Slerp(bone->kqw, bone->kqx, bone->kqy, bone->kqz, k->qw[i], k->qx[i],
                                k->qy[i], k->qz[i], p.w, p.qx, p.qy, p.qz, blend * (1.0f / s));
         }
-        PoseBone(*bone, p);
+        PoseBone(*bone, p, pass);
     }
     return VertexDeform(mesh);
 }
@@ -254,11 +373,19 @@ int TAnimation::AnimateMesh2(TEntity* ent, float blend, int first, int last) {
 int TAnimation::VertexDeform(TMesh* mesh) {
     if (!mesh) return 0;
     const std::vector<TBone*>& bones = mesh->bones;
-    const int no_bones = static_cast<int>(bones.size());
-    // The skinning matrix of bone number n, or null for no bone (0, a number
-    // outside the skeleton or a place the skeleton leaves empty).
-    auto matrix_of = [&](int n) -> const TMatrix* {
-        return n >= 1 && n <= no_bones && bones[n - 1] ? &bones[n - 1]->tform_mat : nullptr;
+    // The skinning matrix of every bone number, null for no bone (0 or a
+    // place the skeleton leaves empty); kept between calls, so a frame
+    // allocates nothing once the largest skeleton has been seen.
+    static auto* const kept = new std::vector<const TMatrix*>;
+    std::vector<const TMatrix*>& matrices = *kept;
+    matrices.assign(bones.size() + 1, nullptr);
+    for (size_t n = 1; n <= bones.size(); ++n)
+        if (bones[n - 1]) matrices[n] = &bones[n - 1]->tform_mat;
+    const TMatrix* const* table = matrices.data();
+    const unsigned last_number = static_cast<unsigned>(bones.size());
+    // Null also for a number outside the skeleton.
+    auto matrix_of = [table, last_number](int n) -> const TMatrix* {
+        return static_cast<unsigned>(n) <= last_number ? table[n] : nullptr;
     };
 
     TList<TSurface>::Link* base_link = mesh->surf_list->FirstLink();
@@ -266,28 +393,26 @@ int TAnimation::VertexDeform(TMesh* mesh) {
          l = l->NextLink(), base_link = base_link->NextLink()) {
         TSurface& copy = *l->Value();
         const TSurface& base = *base_link->Value();
+        const TSurface& skin = copy.WeightsHolder();
         copy.reset_vbo |= TSurface::kVboCoords;
 
         size_t n = static_cast<size_t>(std::max(copy.no_verts, 0));
         n = std::min({n, copy.vert_coords.size() / 3, base.vert_coords.size() / 3,
-                      copy.vert_bone1_no.size(), copy.vert_bone2_no.size(),
-                      copy.vert_bone3_no.size(), copy.vert_bone4_no.size(),
-                      copy.vert_weight1.size(), copy.vert_weight2.size(),
-                      copy.vert_weight3.size(), copy.vert_weight4.size()});
-        const int* numbers[4] = {copy.vert_bone1_no.data(), copy.vert_bone2_no.data(),
-                                 copy.vert_bone3_no.data(), copy.vert_bone4_no.data()};
-        const float* weights[4] = {copy.vert_weight1.data(), copy.vert_weight2.data(),
-                                   copy.vert_weight3.data(), copy.vert_weight4.data()};
+                      skin.vert_bone1_no.size(), skin.vert_bone2_no.size(),
+                      skin.vert_bone3_no.size(), skin.vert_bone4_no.size(),
+                      skin.vert_weight1.size(), skin.vert_weight2.size(),
+                      skin.vert_weight3.size(), skin.vert_weight4.size()});
+        const int* numbers[4] = {skin.vert_bone1_no.data(), skin.vert_bone2_no.data(),
+                                 skin.vert_bone3_no.data(), skin.vert_bone4_no.data()};
+        const float* weights[4] = {skin.vert_weight1.data(), skin.vert_weight2.data(),
+                                   skin.vert_weight3.data(), skin.vert_weight4.data()};
         for (size_t i = 0; i < n; ++i) {
             const TMatrix* m = matrix_of(numbers[0][i]);
             if (!m) continue;
             const float* v = &base.vert_coords[3 * i];
-            float sum[3] = {0, 0, 0};
+            Lanes sum = {0, 0, 0, 0};
             for (int slot = 0; slot < 4 && m; ++slot) {
-                float p[3];
-                Transform(*m, v, p);
-                const float w = weights[slot][i];
-                sum[0] += w * p[0], sum[1] += w * p[1], sum[2] += w * p[2];
+                sum += Transform(*m, v) * weights[slot][i];
                 m = slot < 3 ? matrix_of(numbers[slot + 1][i]) : nullptr;
             }
             float* out = &copy.vert_coords[3 * i];
@@ -299,7 +424,10 @@ int TAnimation::VertexDeform(TMesh* mesh) {
 
 int TAnimation::NormaliseWeights(TMesh* mesh) {
     if (!mesh) return 0;
-    for (TSurface* s : mesh->anim_surf_list) {
+    for (TSurface* copy : mesh->anim_surf_list) {
+        // Shared weights are rescaled where they are held; a second pass over
+        // them finds every sum at 1 already.
+        TSurface* s = &copy->WeightsHolder();
         const size_t n = std::min({static_cast<size_t>(std::max(s->no_verts, 0)),
                                    s->vert_weight1.size(), s->vert_weight2.size(),
                                    s->vert_weight3.size(), s->vert_weight4.size()});

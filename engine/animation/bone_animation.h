@@ -53,6 +53,7 @@ public:
     // Writes the skinned copies' positions from the rest positions and the
     // bones' tform_mat; a vertex whose first bone number is 0 is left alone.
     static int VertexDeform(TMesh* mesh);
-    // Rescales the four weights of each skinned vertex to sum 1.
+    // Rescales the four weights of each skinned vertex to sum 1 (for a
+    // copied mesh, the weights it shares with the mesh it was copied from).
     static int NormaliseWeights(TMesh* mesh);
 };

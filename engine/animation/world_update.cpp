@@ -7,6 +7,7 @@
 #include "engine/global.h"
 #include "engine/mesh/mesh.h"
 #include "engine/scene/entity.h"
+#include "engine/scene/listed_entities.h"
 
 namespace {
 
@@ -97,7 +98,15 @@ void StepMD2(TEntity* e) {
 int TGlobal::UpdateWorld(float anim_speed) {
     UpdateCollisions();
     if (!TEntity::entity_list) return 0;
-    for (TEntity* e : *TEntity::entity_list) {
+    // Posing adds or removes no entity, so the array stays right for the walk.
+    const std::vector<TEntity*>& entities = ListedEntities(*TEntity::entity_list);
+    const size_t n = entities.size();
+    // Most entities are only looked at (bones, unanimated meshes), and with
+    // many of them that look is a miss: ask for their line a few ahead.
+    constexpr size_t kLead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kLead < n) __builtin_prefetch(&entities[i + kLead]->anim);
+        TEntity* e = entities[i];
         if (e->ismd2 == 0)
             StepSequence(e, anim_speed);
         else

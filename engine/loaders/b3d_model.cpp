@@ -592,8 +592,9 @@ void B3DReader::ReadBONE() {
     bone->n_qw = -node_.w, bone->n_qx = node_.qx, bone->n_qy = node_.qy, bone->n_qz = -node_.qz;
     key_entries_ += static_cast<long long>(frames_) + 1;
     if (key_entries_ > kMaxKeyEntries) Fail("more animation keys than bones x frames can hold");
-    bone->keys = new TAnimationKeys;
-    bone->keys->SetFrames(frames_);
+    Ref<TAnimationKeys> keys = new TAnimationKeys;
+    keys->SetFrames(frames_);
+    bone->keys = keys;
     Attach(*bone, false);
 
     TMatrix bind;
@@ -618,7 +619,7 @@ void B3DReader::ReadKEYS() {
                              ((flags & 4) ? 16 : 0);
     // Keys belong to the bone right before them; keys of a node without a
     // bone have nowhere to go.
-    TAnimationKeys* keys = bone_ ? bone_->keys.get() : nullptr;
+    TAnimationKeys* keys = bone_ ? bone_->OwnKeys() : nullptr;
     while (MoreRecords()) {
         Need(record, "KEYS record");
         const int frame = in_->ReadInt();

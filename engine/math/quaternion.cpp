@@ -43,7 +43,11 @@ void TQuaternion::QuatToEuler(float w, float x, float y, float z,
                               float& pitch, float& yaw, float& roll) {
     TMatrix m;
     WriteRotation(w, x, y, z, m);
-    const auto& g = m.grid;
+    RotationToEuler(m, pitch, yaw, roll);
+}
+
+void TQuaternion::RotationToEuler(const TMatrix& rotation, float& pitch, float& yaw, float& roll) {
+    const auto& g = rotation.grid;
     pitch = static_cast<float>(Atan2Degrees(g[2][1], SquareRoot(g[2][0] * g[2][0] + g[2][2] * g[2][2])));
     yaw = static_cast<float>(Atan2Degrees(g[2][0], g[2][2]));
     roll = static_cast<float>(Atan2Degrees(g[0][1], g[1][1]));

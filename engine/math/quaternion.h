@@ -23,6 +23,9 @@ public:
     // The entity angles (pitch, yaw, roll in degrees) of the rotation.
     static void QuatToEuler(float w, float x, float y, float z,
                             float& pitch, float& yaw, float& roll);
+    // The same angles read from a rotation QuatToMat or PoseToMat wrote, for
+    // a caller that has the matrix already.
+    static void RotationToEuler(const TMatrix& rotation, float& pitch, float& yaw, float& roll);
 
     // Spherical interpolation from q1 (t = 0) to q2 (t = 1) along the shorter
     // arc. Returns 1 when the two were treated as equal (q1 is written), else 0.

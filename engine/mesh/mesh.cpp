@@ -43,21 +43,14 @@ TEntity* TMesh::CopyEntity(TEntity* parent) {
     copy->col_tree = col_tree;
     copy->reset_bounds = reset_bounds;
 
-    // The copy deforms its own positions; it shares nothing else it could
-    // change. Its buffers are made when it is first drawn, so copying needs
-    // no GL context.
+    // The copy deforms its own positions and shares the bone numbers and
+    // weights with the surface that holds them. Its buffers are made when it
+    // is first drawn, so copying needs no GL context.
     for (TSurface* src : anim_surf_list) {
         Ref<TSurface> s = new TSurface;
         s->no_verts = src->no_verts;
         s->vert_coords = src->vert_coords;
-        s->vert_bone1_no = src->vert_bone1_no;
-        s->vert_bone2_no = src->vert_bone2_no;
-        s->vert_bone3_no = src->vert_bone3_no;
-        s->vert_bone4_no = src->vert_bone4_no;
-        s->vert_weight1 = src->vert_weight1;
-        s->vert_weight2 = src->vert_weight2;
-        s->vert_weight3 = src->vert_weight3;
-        s->vert_weight4 = src->vert_weight4;
+        s->weights_from = &src->WeightsHolder();
         s->vbo_enabled = src->vbo_enabled;
         s->vert_array_size = src->vert_array_size;
         s->tri_array_size = src->tri_array_size;

@@ -3,7 +3,8 @@
 //
 // Sharing: copies of a mesh (CopyEntity) hold the same surface list object
 // and the same collision-tree holder, so an edit through either shows in
-// both; a mesh's brush, bounds and animated copies are its own. The surfaces
+// both; a mesh's brush, bounds and animated copies are its own (but for the
+// copies' bone numbers and weights, shared as well). The surfaces
 // in surf_list are numbered from 1 in list order, which is also drawing order.
 //
 // Lazy flags: geometry edits set reset_bounds (GetBounds recomputes the box
@@ -42,7 +43,9 @@ public:
     int no_surfs = 0;                 // surfaces in surf_list
     Ref<TSurfaceList> surf_list;      // shared by copies; never null
     // Per-entity deformed copies for bone animation, one per surface of
-    // surf_list in the same order; they hold positions (and bone data) only.
+    // surf_list in the same order; they hold positions, bone numbers and
+    // weights only (a copy's share the numbers and weights of the mesh it was
+    // copied from).
     TList<TSurface> anim_surf_list;
     int no_bones = 0;                 // always 0; the bone count is bones.size()
     std::vector<TBone*> bones;        // in bone-number order; owned as children
@@ -53,7 +56,8 @@ public:
     // ---- entity overrides ----
 
     // A copy sharing surf_list and col_tree, with its own brush copy and its
-    // own animated copies (positions copied, no buffers until drawn).
+    // own animated copies (positions copied, bone numbers and weights shared,
+    // no buffers until drawn).
     TEntity* CopyEntity(TEntity* parent) override;
     int Update() override;
     // Leaves every engine list, then drops the animated copies and bones;

@@ -73,6 +73,13 @@ public:
     // reader on animated copies, never grown by AddVertex.
     std::vector<int> vert_bone1_no, vert_bone2_no, vert_bone3_no, vert_bone4_no;
     std::vector<float> vert_weight1, vert_weight2, vert_weight3, vert_weight4;
+    // The animated copies of a copied mesh share their bone numbers and
+    // weights with the animated copy they were copied from: their own eight
+    // arrays stay empty and this names the surface that holds them (null:
+    // the surface holds its own). Read them through WeightsHolder().
+    Ref<TSurface> weights_from;
+    const TSurface& WeightsHolder() const { return weights_from ? *weights_from : *this; }
+    TSurface& WeightsHolder() { return weights_from ? *weights_from : *this; }
     Ref<TBrush> brush;                    // a new brush for every new surface
     int vbo_enabled = 0;                  // 1 = drawn from buffers; use_vbo when made
     unsigned int vbo_id[7] = {};          // 0 positions, 1 and 2 texture sets, 3 normals,

@@ -9,6 +9,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/entity_kind.h"
 #include "engine/scene/light.h"
+#include "engine/scene/listed_entities.h"
 #include "engine/scene/sprite.h"
 #include "platform/gl.h"
 
@@ -81,26 +82,6 @@ void PrefetchBrush(const TEntity* e) {
     }
 }
 
-// The entities of a list in order, copied again only when the list changed:
-// a walk over an array reads one pointer per entity where the links cost a
-// line each, fetched one after the other. Nothing the gathering calls adds
-// or removes entities.
-const std::vector<TEntity*>& ListedEntities(const TList<TEntity>& list) {
-    struct Copy {
-        const TList<TEntity>* list = nullptr;
-        uint64_t stamp = 0;
-        std::vector<TEntity*> entities;
-    };
-    static Copy* copy = new Copy;
-    if (copy->list != &list || copy->stamp != list.Stamp()) {
-        copy->entities.clear();
-        for (TEntity* e : list) copy->entities.push_back(e);
-        copy->list = &list;
-        copy->stamp = list.Stamp();
-    }
-    return copy->entities;
-}
-
 void RenderVisibleCameras() {
     for (TEntity* ent : *TCamera::camera_list) {
         auto* cam = dynamic_cast<TCamera*>(ent);
@@ -168,6 +149,7 @@ int TGlobal::RenderCamera(TCamera* cam) {
 
     TRenderList& list = FrameRenderList();
     list.Clear();
+    // Nothing the gathering calls adds or removes entities.
     const std::vector<TEntity*>& entities = ListedEntities(*TEntity::entity_list);
     for (size_t i = 0; i < entities.size(); ++i) {
         if (i + kObjectLead < entities.size()) PrefetchObject(entities[i + kObjectLead]);

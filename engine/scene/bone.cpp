@@ -7,13 +7,20 @@ TEntity* TBone::CopyEntity(TEntity* parent) {
     copy->n_sx = n_sx, copy->n_sy = n_sy, copy->n_sz = n_sz;
     copy->n_rx = n_rx, copy->n_ry = n_ry, copy->n_rz = n_rz;
     copy->n_qw = n_qw, copy->n_qx = n_qx, copy->n_qy = n_qy, copy->n_qz = n_qz;
-    if (keys) copy->keys = keys->Copy();
+    copy->keys = keys;
     copy->kx = kx, copy->ky = ky, copy->kz = kz;
     copy->kqw = kqw, copy->kqx = kqx, copy->kqy = kqy, copy->kqz = kqz;
     copy->mat2 = mat2;
     copy->inv_mat = inv_mat;
     copy->tform_mat = tform_mat;
     return copy;
+}
+
+TAnimationKeys* TBone::OwnKeys() {
+    if (!keys) return nullptr;
+    if (keys->RefCount() > 1) keys = keys->Copy();
+    // Only this bone holds them now, so they may change through it.
+    return const_cast<TAnimationKeys*>(keys.get());
 }
 
 int TBone::FreeEntity() {

@@ -55,6 +55,7 @@ public:
     float cull_radius = 0;       // negative: fixed by the user
     int anim = 0;                // sequence animation: see below
     int anim_render = 0;
+    unsigned char ismd2 = 0;     // 1 for an MD2 mesh (its fields below); UpdateWorld reads it for all
     // Local transform.
     float px = 0, py = 0, pz = 0;  // local position; pz holds -z
     float sx = 1, sy = 1, sz = 1;  // local scale
@@ -94,7 +95,6 @@ public:
     Ref<EntityLink> link;        // this entity's link in entity_list (a camera's in the camera list)
 
     // MD2 keyframe animation.
-    unsigned char ismd2 = 0;
     int md2_frame = 0;
     float md2_speed = 0;
     float md2_time = 0;

@@ -5,11 +5,17 @@
 
 #include <typeinfo>
 
+#include "engine/scene/bone.h"
 #include "engine/scene/sprite.h"
 
 inline TMesh* AsMesh(TEntity* e) {
     if (typeid(*e) == typeid(TMesh)) return static_cast<TMesh*>(e);
     return dynamic_cast<TMesh*>(e);
+}
+
+// TBone has no subclasses, so its exact type is the whole answer.
+inline TBone* AsBone(TEntity* e) {
+    return e && typeid(*e) == typeid(TBone) ? static_cast<TBone*>(e) : nullptr;
 }
 
 inline TSprite* AsSprite(TMesh* m) {

@@ -27,10 +27,10 @@ protected:
         bone->n_qw = 1;
         bone->inv_mat.LoadIdentity();
         bone->keys = new TAnimationKeys;
-        bone->keys->SetFrames(10);
-        bone->keys->flags[0] = TAnimationKeys::kPosition;
-        bone->keys->flags[10] = TAnimationKeys::kPosition;
-        bone->keys->px[10] = 10;
+        bone->OwnKeys()->SetFrames(10);
+        bone->OwnKeys()->flags[0] = TAnimationKeys::kPosition;
+        bone->OwnKeys()->flags[10] = TAnimationKeys::kPosition;
+        bone->OwnKeys()->px[10] = 10;
         bone->AttachEntity(mesh);
         mesh->bones.push_back(bone);
     }
@@ -59,8 +59,8 @@ TEST_F(WorldUpdateTest, EachUpdatePosesTheTimeBeforeItsStep) {
 }
 
 TEST_F(WorldUpdateTest, TransitionBlendsFromTheLastPoseToTheNewSequence) {
-    bone->keys->flags[5] = TAnimationKeys::kPosition;  // a key on the line, at the new start
-    bone->keys->px[5] = 5;
+    bone->OwnKeys()->flags[5] = TAnimationKeys::kPosition;  // a key on the line, at the new start
+    bone->OwnKeys()->px[5] = 5;
     const int seq = ExtractAnimSeq(mesh, 5, 10, 0);
     SetAnimTime(mesh, 2, 0);
     Animate(mesh, 1, 1, seq, 4);
@@ -79,8 +79,8 @@ TEST_F(WorldUpdateTest, TransitionBlendsFromTheLastPoseToTheNewSequence) {
 }
 
 TEST_F(WorldUpdateTest, ACopyWithExtractedSequencesAnimatesLikeTheOriginal) {
-    bone->keys->flags[5] = TAnimationKeys::kPosition;  // a key off the line
-    bone->keys->px[5] = 8;
+    bone->OwnKeys()->flags[5] = TAnimationKeys::kPosition;  // a key off the line
+    bone->OwnKeys()->px[5] = 8;
     ASSERT_EQ(ExtractAnimSeq(mesh, 2, 8, 0), 1);  // frames 2..8
     ASSERT_EQ(ExtractAnimSeq(mesh, 1, 3, 1), 2);  // frames 3..5
     // Playback states copied in the middle of their run: every field that

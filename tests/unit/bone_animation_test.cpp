@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "engine/animation/bone_animation.h"
@@ -36,7 +37,7 @@ protected:
         bone->n_pz = bone->pz = z;
         bone->n_qw = -1;  // the file's identity (1, 0, 0, 0) in converted form
         bone->keys = new TAnimationKeys;
-        bone->keys->SetFrames(frames);
+        bone->OwnKeys()->SetFrames(frames);
         TMatrix bind;
         bind.LoadIdentity();
         bind.grid[3][0] = x, bind.grid[3][1] = y, bind.grid[3][2] = z;
@@ -78,13 +79,14 @@ protected:
         copy->vert_bone4_no[v] = slots[3].first, copy->vert_weight4[v] = slots[3].second;
     }
     static void PositionKey(TBone* b, int frame, float x, float y, float z) {
-        b->keys->flags[frame] |= TAnimationKeys::kPosition;
-        b->keys->px[frame] = x, b->keys->py[frame] = y, b->keys->pz[frame] = z;
+        TAnimationKeys* k = b->OwnKeys();
+        k->flags[frame] |= TAnimationKeys::kPosition;
+        k->px[frame] = x, k->py[frame] = y, k->pz[frame] = z;
     }
     static void RotationKey(TBone* b, int frame, float w, float x, float y, float z) {
-        b->keys->flags[frame] |= TAnimationKeys::kRotation;
-        b->keys->qw[frame] = w, b->keys->qx[frame] = x, b->keys->qy[frame] = y,
-        b->keys->qz[frame] = z;
+        TAnimationKeys* k = b->OwnKeys();
+        k->flags[frame] |= TAnimationKeys::kRotation;
+        k->qw[frame] = w, k->qx[frame] = x, k->qy[frame] = y, k->qz[frame] = z;
     }
 
     TMesh* mesh = nullptr;
@@ -128,7 +130,7 @@ TEST_F(BoneAnimationTest, RotationSamplingAndItsIndependenceFromPosition) {
     EXPECT_FLOAT_EQ(bone->kqy, c45);
 
     // Between identity at 0 and 90 degrees about y at 10, half way is 45.
-    bone->keys->SetFrames(10);
+    bone->OwnKeys()->SetFrames(10);
     RotationKey(bone, 0, 1, 0, 0, 0);
     RotationKey(bone, 10, c45, 0, c45, 0);
     PositionKey(bone, 3, 1, 2, 3);
@@ -144,12 +146,93 @@ TEST_F(BoneAnimationTest, RotationSamplingAndItsIndependenceFromPosition) {
         for (int r = 0; r < 3; ++r) EXPECT_NEAR(from_angles.grid[c][r], bone->mat.grid[c][r], 1e-4);
 
     // Position keys but no rotation key: the rest rotation stays.
-    bone->keys->SetFrames(10);
+    bone->OwnKeys()->SetFrames(10);
     PositionKey(bone, 2, 5, 0, 0);
     TAnimation::AnimateMesh(mesh, 4, 0, 10);
     EXPECT_FLOAT_EQ(bone->kqw, bone->n_qw);
     EXPECT_FLOAT_EQ(bone->kqy, 0);
     EXPECT_FLOAT_EQ(bone->kx, 5);
+}
+
+// The two searches exactly as written out: frame by frame, wrapping at the
+// range's ends, a frame outside the keys holding none.
+struct WrappingSearch {
+    const TAnimationKeys& k;
+    bool Has(int i, int kind) const { return k.HasKey(i, kind); }
+    bool Previous(int f, int first, int last, int kind, int& found) const {
+        int wraps = 0;
+        for (int i = f;; --i) {
+            if (Has(i, kind)) return found = i, true;
+            if (i <= first) i = last + 1, ++wraps;
+            if (wraps == 2) return false;
+        }
+    }
+    bool Next(int f, int first, int last, int kind, int& found) const {
+        int wraps = 0;
+        for (int i = f;;) {
+            if (++i > last) i = first, ++wraps;
+            if (Has(i, kind)) return found = i, true;
+            if (wraps == 2) return false;
+        }
+    }
+};
+
+TEST_F(BoneAnimationTest, SamplingMatchesTheFrameByFrameSearchOnRandomKeys) {
+    TBone* bone = AddBone(mesh, 0.5f, -1, 2, 24);
+    std::mt19937 random(24);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 300; ++round) {
+        // Sparse keys of each kind, seldom on the same frames; sometimes none.
+        TAnimationKeys* keys = bone->OwnKeys();
+        keys->SetFrames(24);
+        const int density = pick(0, 6);
+        for (int frame = 0; frame <= 24; ++frame) {
+            if (pick(0, 9) < density) PositionKey(bone, frame, uniform(-5, 5), uniform(-5, 5), uniform(-5, 5));
+            if (pick(0, 9) < density) {
+                float q[4] = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+                const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+                RotationKey(bone, frame, q[0] / n, q[1] / n, q[2] / n, q[3] / n);
+            }
+        }
+        // Ranges inside the keys mostly, but also reaching past either end.
+        int first = pick(-3, 22), last = pick(first, 28);
+        if (pick(0, 9) == 0) std::swap(first, last);
+        const float t = uniform(static_cast<float>(first) - 2, static_cast<float>(last) + 2);
+        SCOPED_TRACE(testing::Message() << "round " << round << ": t " << t << " in " << first << ".." << last);
+        TAnimation::AnimateMesh(mesh, t, first, last);
+
+        float c = t > static_cast<float>(last) ? static_cast<float>(last) : t;
+        if (c < static_cast<float>(first)) c = static_cast<float>(first);
+        const int f = static_cast<int>(c);
+        const TAnimationKeys& k = *bone->keys;
+        const WrappingSearch search{k};
+        int a, b;
+        if (search.Previous(f, first, last, TAnimationKeys::kPosition, a) &&
+            search.Next(f, first, last, TAnimationKeys::kPosition, b)) {
+            const float d1 = c - static_cast<float>(a), s = d1 + (static_cast<float>(b) - c);
+            const float x = s == 0 ? k.px[a] : k.px[a] + (k.px[b] - k.px[a]) / s * d1;
+            const float z = s == 0 ? k.pz[a] : k.pz[a] + (k.pz[b] - k.pz[a]) / s * d1;
+            EXPECT_EQ(bone->kx, x);
+            EXPECT_EQ(bone->kz, z);
+        } else {
+            EXPECT_EQ(bone->kx, bone->n_px);
+            EXPECT_EQ(bone->kz, bone->n_pz);
+        }
+        if (search.Previous(f, first, last, TAnimationKeys::kRotation, a) &&
+            search.Next(f, first, last, TAnimationKeys::kRotation, b)) {
+            const float d1 = c - static_cast<float>(a), s = d1 + (static_cast<float>(b) - c);
+            float w = k.qw[a], x = k.qx[a], y = k.qy[a], z = k.qz[a];
+            if (s != 0)
+                TQuaternion::Slerp(k.qw[a], k.qx[a], k.qy[a], k.qz[a], k.qw[b], k.qx[b], k.qy[b],
+                                   k.qz[b], w, x, y, z, d1 * (1.0f / s));
+            EXPECT_EQ(bone->kqw, w);
+            EXPECT_EQ(bone->kqy, y);
+        } else {
+            EXPECT_EQ(bone->kqw, bone->n_qw);
+            EXPECT_EQ(bone->kqy, bone->n_qy);
+        }
+    }
 }
 
 TEST_F(BoneAnimationTest, RangesFarOutsideTheKeysFinishAndStaySafe) {
@@ -304,16 +387,26 @@ TEST_F(BoneAnimationTest, CopiesHaveTheirOwnSkeleton) {
     TBone* ca = copy->bones[0];
     EXPECT_NE(ca, a);
     EXPECT_EQ(copy->bones[1]->parent, ca);
+    EXPECT_EQ(ca->keys.get(), a->keys.get());  // shared until one of them changes
+    EXPECT_FLOAT_EQ(ca->inv_mat.grid[3][1], -1);
+    auto* second = static_cast<TMesh*>(mesh->CopyEntity(nullptr));
+
+    ca->OwnKeys()->px[0] = -5;  // changes to the copy's keys stay there
     EXPECT_NE(ca->keys.get(), a->keys.get());
     EXPECT_EQ(ca->keys->flags, a->keys->flags);
-    EXPECT_FLOAT_EQ(ca->inv_mat.grid[3][1], -1);
-
-    ca->keys->px[0] = -5;  // changes to the copy's keys stay there
+    PositionKey(a, 0, 7, 1, 0);  // and the original's stay with it and the other copy
+    EXPECT_FLOAT_EQ(second->bones[0]->keys->px[0], 3);
+    PositionKey(second->bones[0], 0, 4, 1, 0);
     TAnimation::AnimateMesh(copy, 0, 0, 10);
     TAnimation::AnimateMesh(mesh, 0, 0, 10);
-    EXPECT_FLOAT_EQ(a->keys->px[0], 3);
-    EXPECT_FLOAT_EQ(copy_surf->vert_coords[0], 3);
+    TAnimation::AnimateMesh(second, 0, 0, 10);
+    EXPECT_FLOAT_EQ(a->keys->px[0], 7);
+    EXPECT_FLOAT_EQ(copy_surf->vert_coords[0], 7);
     EXPECT_FLOAT_EQ(copy->anim_surf_list.First()->vert_coords[0], -5);
+    EXPECT_FLOAT_EQ(second->anim_surf_list.First()->vert_coords[0], 4);
+    // A bone whose keys nobody shares changes them in place.
+    const TAnimationKeys* own = a->keys.get();
+    EXPECT_EQ(a->OwnKeys(), own);
 }
 
 TEST_F(BoneAnimationTest, FreeingABoneKeepsTheSkeletonFreeingTheMeshTakesIt) {

@@ -271,7 +271,11 @@ TEST_F(MeshTest, CopySharesGeometryAndFreeingItKeepsIt) {
     TSurface* ca = copy->anim_surf_list.First();
     EXPECT_NE(ca, anim.get());
     EXPECT_EQ(ca->vert_coords, anim->vert_coords);
-    EXPECT_EQ(ca->vert_bone1_no, anim->vert_bone1_no);
+    EXPECT_EQ(&ca->WeightsHolder(), anim.get());  // bone numbers and weights shared
+    EXPECT_TRUE(ca->vert_bone1_no.empty());
+    Ref<TEntity> copy_of_copy = copy->CopyEntity(nullptr);
+    EXPECT_EQ(&static_cast<TMesh*>(copy_of_copy.get())->anim_surf_list.First()->WeightsHolder(),
+              anim.get());
     EXPECT_EQ(ca->vbo_enabled, 1);
     EXPECT_EQ(ca->vbo_id[0], 0u);
     EXPECT_TRUE(ca->tris.empty());
