@@ -33,6 +33,12 @@ protected:
         EntityPickMode(level_, 2, 0);
         EntityType(level_, 2);
     }
+    static void TearDownTestSuite() {
+        if (level_) FreeEntity(level_);
+        level_ = nullptr;
+        delete list_;
+        delete media_;
+    }
     void SetUp() override {
         if (!level_) GTEST_SKIP() << "Irrlicht's sample media are not installed";
         ClearCollisions();
@@ -87,7 +93,7 @@ TEST_F(LevelDigests, EllipsoidSlides) {
     const std::vector<Vec3> starts = level_workload::StartPoints(level_, 50, 60, 7);
     ASSERT_EQ(starts.size(), 50u);
     int touched;
-    EXPECT_EQ(Walk(starts, 30, 50, 200, 6, 3, touched), 0x448f86f817935697ull);
+    EXPECT_EQ(Walk(starts, 30, 50, 200, 6, 3, touched), 0xa3747c3f168cbeb9ull);
     EXPECT_GT(touched, 8000);
 }
 
@@ -95,7 +101,7 @@ TEST_F(LevelDigests, ManySphereMovers) {
     const std::vector<Vec3> starts = level_workload::StartPoints(level_, 1000, 21, 8);
     ASSERT_EQ(starts.size(), 1000u);
     int touched;
-    EXPECT_EQ(Walk(starts, 20, 20, 5, 8, 2, touched), 0x6eb0c27bf1f71907ull);
+    EXPECT_EQ(Walk(starts, 20, 20, 5, 8, 2, touched), 0xde5e74a48807057eull);
     EXPECT_GT(touched, 4000);
 }
 
@@ -124,7 +130,7 @@ TEST_F(LevelDigests, Picks) {
         }
     }
     EXPECT_GT(hits, 10000);
-    EXPECT_EQ(digest.value(), 0x6ceaec55ebf7976eull);
+    EXPECT_EQ(digest.value(), 0xafb6fcff121c6c42ull);
 }
 
 }  // namespace

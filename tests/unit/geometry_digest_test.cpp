@@ -21,7 +21,9 @@ TEST(GeometryDigest, TreeSweeps) {
     Rng rng(4242);
     ModelDigest digest;
     for (int mesh = 0; mesh < 20; ++mesh) {
-        TriangleTree* tree = build(random_mesh(rng, int(rng.uniform(50, 3000)), 8, rng.uniform(0.2f, 2)), mesh + 1);
+        const int count = int(rng.uniform(50, 3000));
+        const float size = rng.uniform(0.2f, 2);
+        TriangleTree* tree = build(random_mesh(rng, count, 8, size), mesh + 1);
         const Frame frame{random_basis(rng), rng.point(4)};
         for (float radius : {0.f, 0.05f, 0.5f, 3.f}) {
             for (int q = 0; q < 250; ++q) {
@@ -35,7 +37,7 @@ TEST(GeometryDigest, TreeSweeps) {
         }
         c_tree_free(tree);
     }
-    EXPECT_EQ(digest.value(), 0xd10ccba45ce34549ull);
+    EXPECT_EQ(digest.value(), 0xb40cb2998f4a28cdull);
 }
 
 // Ellipsoid and sphere movers sliding and stopping through the meshes, with
@@ -44,7 +46,9 @@ TEST(GeometryDigest, Moves) {
     Rng rng(777);
     ModelDigest digest;
     for (int mesh = 0; mesh < 20; ++mesh) {
-        TriangleTree* tree = build(random_mesh(rng, int(rng.uniform(50, 3000)), 8, rng.uniform(0.5f, 3)), 1);
+        const int count = int(rng.uniform(50, 3000));
+        const float size = rng.uniform(0.5f, 3);
+        TriangleTree* tree = build(random_mesh(rng, count, 8, size), 1);
         const Frame frame{random_basis(rng), rng.point(3)};
         for (int m = 0; m < 500; ++m) {
             const Vec3 src = rng.point(14);
@@ -68,7 +72,7 @@ TEST(GeometryDigest, Moves) {
         }
         c_tree_free(tree);
     }
-    EXPECT_EQ(digest.value(), 0x53956ad377402705ull);
+    EXPECT_EQ(digest.value(), 0x0b6daeb75c348972ull);
 }
 
 }  // namespace
