@@ -200,7 +200,7 @@ double IrrlichtMovers(const Level& level, const Movers& work) {
 struct Row {
     std::string name;
     std::function<double()> norrix, irrlicht;
-    std::vector<double> n, i;
+    std::vector<double> n = {}, i = {};  // per round
 };
 
 void Run(int rounds) {

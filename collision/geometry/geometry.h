@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 struct Vec3 {
@@ -109,19 +108,34 @@ struct MeshList {
     std::vector<Vec3> vertices;
 };
 
+// One node of a triangle tree, kept depth first in one array from the root
+// (node 0): an inner node's left child comes right after it and its right
+// child at `right`; a leaf (right == 0, the root's place, which is no one's
+// child) holds the `count` triangles of the tree's leaf list from `first`.
 struct TreeNode {
     Bounds box;
-    std::unique_ptr<TreeNode> left;
-    std::unique_ptr<TreeNode> right;
-    std::vector<int32_t> ids;  // leaves only
+    int32_t right = 0;
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
+// A triangle as a leaf holds it: its box in mesh coordinates (corners as
+// Bounds adds them), its corners and what a hit on it reports.
+struct LeafTriangle {
+    Bounds box;
+    int32_t corner0 = 0, corner1 = 0, corner2 = 0;
+    int32_t surface = 0;
+    int32_t index = 0;
+    int32_t id = 0;  // its place in TriangleTree::triangles
 };
 
 // A mesh's triangles in its own coordinates under a tree of boxes.
 struct TriangleTree {
     std::vector<Vec3> vertices;
     std::vector<TriangleRecord> triangles;  // a triangle's id is its place here
-    std::unique_ptr<TreeNode> root;
-    std::vector<TreeNode*> leaves;  // left to right
+    std::vector<TreeNode> nodes;
+    std::vector<LeafTriangle> leaf_triangles;  // leaf by leaf, left to right
+    std::vector<int32_t> leaves;  // the leaves' places in `nodes`, left to right
 };
 
 // ---- values -------------------------------------------------------------

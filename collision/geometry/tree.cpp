@@ -1,6 +1,10 @@
 // Triangle trees: a mesh's triangles in its own coordinates under a tree of
 // axis-aligned boxes, built by median splits and queried with a swept sphere
 // while a frame places the mesh in the world.
+//
+// The nodes sit depth first in one array and each leaf's triangles, with
+// their boxes, in one list, so a walk reads memory in order and never
+// gathers a triangle's corners only to find its box out of reach.
 #include <algorithm>
 #include <cmath>
 
@@ -16,23 +20,23 @@ std::vector<Vec3>& tree_centres() {
     return *centres;
 }
 
-Bounds triangle_list_bounds(const TriangleTree& tree, const std::vector<int32_t>& ids) {
+Bounds triangle_bounds(const TriangleTree& tree, const TriangleRecord& rec) {
     Bounds box = bounds_empty();
-    for (int32_t id : ids) {
-        const TriangleRecord& rec = tree.triangles[size_t(id)];
+    bounds_add(box, tree.vertices[size_t(rec.corner0)]);
+    bounds_add(box, tree.vertices[size_t(rec.corner1)]);
+    bounds_add(box, tree.vertices[size_t(rec.corner2)]);
+    return box;
+}
+
+Bounds triangle_list_bounds(const TriangleTree& tree, const int32_t* ids, size_t count) {
+    Bounds box = bounds_empty();
+    for (size_t n = 0; n < count; ++n) {
+        const TriangleRecord& rec = tree.triangles[size_t(ids[n])];
         bounds_add(box, tree.vertices[size_t(rec.corner0)]);
         bounds_add(box, tree.vertices[size_t(rec.corner1)]);
         bounds_add(box, tree.vertices[size_t(rec.corner2)]);
     }
     return box;
-}
-
-std::unique_ptr<TreeNode> tree_make_leaf(TriangleTree& tree, std::vector<int32_t> ids) {
-    auto node = std::make_unique<TreeNode>();
-    node->box = triangle_list_bounds(tree, ids);
-    node->ids = std::move(ids);
-    tree.leaves.push_back(node.get());
-    return node;
 }
 
 // Ascending, with every NaN after every number: a strict weak order even for
@@ -43,27 +47,38 @@ bool centre_less(float a, float b) {
     return a < b;
 }
 
-std::unique_ptr<TreeNode> tree_build_node(TriangleTree& tree, std::vector<int32_t> ids) {
-    if (ids.size() <= size_t(kLeafSize)) return tree_make_leaf(tree, std::move(ids));
-    auto node = std::make_unique<TreeNode>();
-    node->box = triangle_list_bounds(tree, ids);
-    float ex = node->box.max.x - node->box.min.x;
-    float ey = node->box.max.y - node->box.min.y;
-    float ez = node->box.max.z - node->box.min.z;
+// Appends the node over ids[0, count) and everything below it, depth first.
+void tree_build_node(TriangleTree& tree, int32_t* ids, size_t count) {
+    const size_t at = tree.nodes.size();
+    tree.nodes.push_back({triangle_list_bounds(tree, ids, count), 0, 0, 0});
+    if (count <= size_t(kLeafSize)) {
+        TreeNode& leaf = tree.nodes[at];
+        leaf.first = int32_t(tree.leaf_triangles.size());
+        leaf.count = int32_t(count);
+        for (size_t n = 0; n < count; ++n) {
+            const TriangleRecord& rec = tree.triangles[size_t(ids[n])];
+            tree.leaf_triangles.push_back({triangle_bounds(tree, rec), rec.corner0, rec.corner1, rec.corner2,
+                                           rec.surface, rec.index, ids[n]});
+        }
+        tree.leaves.push_back(int32_t(at));
+        return;
+    }
+    const Bounds box = tree.nodes[at].box;
+    float ex = box.max.x - box.min.x;
+    float ey = box.max.y - box.min.y;
+    float ez = box.max.z - box.min.z;
     float largest = std::max({ex, ey, ez});
     // Ties go to y, then z; x only when strictly the largest.
     int axis = ey == largest ? 1 : ez == largest ? 2 : 0;
 
     const std::vector<Vec3>& centres = tree_centres();
-    std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) {
+    std::stable_sort(ids, ids + count, [&](int32_t a, int32_t b) {
         return centre_less(vec_axis(centres[size_t(a)], axis), vec_axis(centres[size_t(b)], axis));
     });
-    size_t half = ids.size() / 2;
-    std::vector<int32_t> right(ids.begin() + std::ptrdiff_t(half), ids.end());
-    ids.resize(half);
-    node->left = tree_build_node(tree, std::move(ids));
-    node->right = tree_build_node(tree, std::move(right));
-    return node;
+    const size_t half = count / 2;
+    tree_build_node(tree, ids, half);
+    tree.nodes[at].right = int32_t(tree.nodes.size());
+    tree_build_node(tree, ids + half, count - half);
 }
 
 // The move's line in mesh coordinates, in double, for pruning. A node whose
@@ -152,34 +167,52 @@ bool line_reaches(const LocalLine& line, const Bounds& box, float until) {
     return !(t_in > t_out);
 }
 
-bool tree_sweep_node(SweepQuery& q, const TreeNode& node) {
-    if (!bounds_overlap(node.box, q.local)) return false;
-    if (!line_reaches(q.line, node.box, q.hit.time)) return false;
-    if (!node.ids.empty()) {
-        bool result = false;
-        for (int32_t id : node.ids) {
-            const TriangleRecord& rec = q.tree.triangles[size_t(id)];
-            Vec3 v0 = q.tree.vertices[size_t(rec.corner0)];
-            Vec3 v1 = q.tree.vertices[size_t(rec.corner1)];
-            Vec3 v2 = q.tree.vertices[size_t(rec.corner2)];
-            Bounds own = bounds_empty();
-            bounds_add(own, v0);
-            bounds_add(own, v1);
-            bounds_add(own, v2);
-            if (!bounds_overlap(own, q.local) || !line_reaches(q.line, own, q.hit.time)) continue;
-            if (sweep_triangle(q.hit, q.segment, q.radius, frame_apply(q.frame, v0),
-                               frame_apply(q.frame, v1), frame_apply(q.frame, v2))) {
-                q.hit.surface = rec.surface;
-                q.hit.triangle = rec.index;
-                result = true;
-            }
-        }
-        return result;
-    }
+// Whether two boxes overlap, as bounds_overlap decides for boxes without NaN
+// (neither kind of box here holds one), in plain comparisons.
+inline bool boxes_meet(const Bounds& a, const Bounds& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.x <= a.max.x && b.min.x <= b.max.x &&
+           a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.y <= a.max.y && b.min.y <= b.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z && a.min.z <= a.max.z && b.min.z <= b.max.z;
+}
+
+// Tests a leaf's triangles in order; true when one gave the hit a contact.
+bool sweep_leaf(SweepQuery& q, const TreeNode& leaf) {
     bool result = false;
-    if (node.left && tree_sweep_node(q, *node.left)) result = true;
-    if (node.right && tree_sweep_node(q, *node.right)) result = true;
+    const LeafTriangle* tri = q.tree.leaf_triangles.data() + leaf.first;
+    for (const LeafTriangle* end = tri + leaf.count; tri != end; ++tri) {
+        if (!boxes_meet(tri->box, q.local) || !line_reaches(q.line, tri->box, q.hit.time)) continue;
+        const Vec3* v = q.tree.vertices.data();
+        if (sweep_triangle(q.hit, q.segment, q.radius, frame_apply(q.frame, v[tri->corner0]),
+                           frame_apply(q.frame, v[tri->corner1]), frame_apply(q.frame, v[tri->corner2]))) {
+            q.hit.surface = tri->surface;
+            q.hit.triangle = tri->index;
+            result = true;
+        }
+    }
     return result;
+}
+
+// The walk visits the leaves left to right, as the triangles' order decides
+// which of two contacts at the same time is kept.
+bool tree_walk(SweepQuery& q) {
+    const TreeNode* nodes = q.tree.nodes.data();
+    int32_t pending[kMaxTreeDepth];
+    int depth = 0;
+    int32_t at = 0;
+    bool result = false;
+    for (;;) {
+        const TreeNode& node = nodes[at];
+        if (boxes_meet(node.box, q.local) && line_reaches(q.line, node.box, q.hit.time)) {
+            if (node.right != 0) {
+                pending[depth++] = node.right;
+                ++at;
+                continue;
+            }
+            if (sweep_leaf(q, node)) result = true;
+        }
+        if (depth == 0) return result;
+        at = pending[--depth];
+    }
 }
 
 }  // namespace
@@ -230,7 +263,8 @@ TriangleTree* c_tree_build(const MeshList* list) {
     }
     std::vector<int32_t> ids(tree->triangles.size());
     for (size_t i = 0; i < ids.size(); ++i) ids[i] = int32_t(i);
-    tree->root = tree_build_node(*tree, std::move(ids));
+    tree->leaf_triangles.reserve(ids.size());
+    tree_build_node(*tree, ids.data(), ids.size());
     return tree;
 }
 
@@ -238,7 +272,7 @@ void c_tree_free(TriangleTree* tree) { delete tree; }
 
 bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
                 const Frame& frame, SweepHit& hit) {
-    if (!tree || !tree->root) return false;
+    if (!tree || tree->nodes.empty()) return false;
     Vec3 o = segment.origin;
     Vec3 end = vec_add(o, segment.displacement);
     Bounds world{{std::fmin(o.x, end.x) - radius, std::fmin(o.y, end.y) - radius,
@@ -249,5 +283,5 @@ bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
     if (!inverse) return false;
     SweepQuery q{*tree, segment, radius, frame, hit, bounds_mapped(world, *inverse),
                  local_line(segment, radius, frame)};
-    return tree_sweep_node(q, *tree->root);
+    return tree_walk(q);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -19,26 +20,52 @@ Tri speck(Vec3 p, float e = 0.01f) {
     return {{p.x - e, p.y - e, p.z - e}, {p.x + e, p.y + e, p.z + e}, p};
 }
 
-void collect_leaves(const TreeNode& node, std::vector<const TreeNode*>& out) {
-    if (!node.left && !node.right) {
-        out.push_back(&node);
-        return;
-    }
-    if (node.left) collect_leaves(*node.left, out);
-    if (node.right) collect_leaves(*node.right, out);
+const TreeNode& root_of(const TriangleTree& tree) { return tree.nodes.front(); }
+bool is_leaf(const TreeNode& node) { return node.right == 0; }
+// An inner node's children: the left one follows it in the array.
+const TreeNode& left_of(const TriangleTree& tree, const TreeNode& node) {
+    return tree.nodes[size_t(&node - tree.nodes.data()) + 1];
+}
+const TreeNode& right_of(const TriangleTree& tree, const TreeNode& node) { return tree.nodes[size_t(node.right)]; }
+
+// A leaf's triangle ids in its order; none for an inner node.
+std::vector<int32_t> ids_of(const TriangleTree& tree, const TreeNode& node) {
+    std::vector<int32_t> ids;
+    if (!is_leaf(node)) return ids;
+    for (int32_t n = 0; n < node.count; ++n) ids.push_back(tree.leaf_triangles[size_t(node.first + n)].id);
+    return ids;
 }
 
-// Every node's box holds every corner of every triangle below it.
+void collect_leaves(const TriangleTree& tree, const TreeNode& node, std::vector<int32_t>& out) {
+    if (is_leaf(node)) {
+        out.push_back(int32_t(&node - tree.nodes.data()));
+        return;
+    }
+    collect_leaves(tree, left_of(tree, node), out);
+    collect_leaves(tree, right_of(tree, node), out);
+}
+
+// Every node's box holds every corner of every triangle below it, and a
+// leaf's entries carry their triangle's corners, numbers and own box.
 void collect_ids_checking_boxes(const TriangleTree& tree, const TreeNode& node, std::vector<int32_t>& ids) {
     std::vector<int32_t> below;
-    if (node.left || node.right) {
-        EXPECT_TRUE(node.ids.empty());
-        ASSERT_TRUE(node.left && node.right);
-        collect_ids_checking_boxes(tree, *node.left, below);
-        collect_ids_checking_boxes(tree, *node.right, below);
+    if (!is_leaf(node)) {
+        EXPECT_EQ(node.count, 0);
+        ASSERT_LT(size_t(node.right), tree.nodes.size());
+        collect_ids_checking_boxes(tree, left_of(tree, node), below);
+        collect_ids_checking_boxes(tree, right_of(tree, node), below);
     } else {
-        EXPECT_LE(node.ids.size(), 16u);
-        below = node.ids;
+        EXPECT_LE(node.count, 16);
+        below = ids_of(tree, node);
+        for (int32_t n = 0; n < node.count; ++n) {
+            const LeafTriangle& t = tree.leaf_triangles[size_t(node.first + n)];
+            const TriangleRecord& r = tree.triangles[size_t(t.id)];
+            EXPECT_TRUE(t.corner0 == r.corner0 && t.corner1 == r.corner1 && t.corner2 == r.corner2 &&
+                        t.surface == r.surface && t.index == r.index);
+            Bounds own = bounds_empty();
+            for (int32_t c : {r.corner0, r.corner1, r.corner2}) bounds_add(own, tree.vertices[size_t(c)]);
+            EXPECT_EQ(std::memcmp(&own, &t.box, sizeof own), 0);
+        }
     }
     for (int32_t id : below) {
         const TriangleRecord& r = tree.triangles[size_t(id)];
@@ -58,15 +85,15 @@ TEST(GeometryTree, StructureHoldsEveryTriangleOnce) {
     for (int count : {0, 1, 15, 16, 17, 33, 250, 2000}) {
         SCOPED_TRACE(count);
         TriangleTree* tree = build(random_mesh(rng, count, 10, 1));
-        ASSERT_TRUE(tree->root);
+        ASSERT_FALSE(tree->nodes.empty());
         std::vector<int32_t> ids;
-        collect_ids_checking_boxes(*tree, *tree->root, ids);
+        collect_ids_checking_boxes(*tree, root_of(*tree), ids);
         std::sort(ids.begin(), ids.end());
         ASSERT_EQ(ids.size(), size_t(count));
         for (int n = 0; n < count; ++n) EXPECT_EQ(ids[size_t(n)], n);
-        std::vector<const TreeNode*> in_order;
-        collect_leaves(*tree->root, in_order);
-        EXPECT_EQ(std::vector<const TreeNode*>(tree->leaves.begin(), tree->leaves.end()), in_order);
+        std::vector<int32_t> in_order;
+        collect_leaves(*tree, root_of(*tree), in_order);
+        EXPECT_EQ(tree->leaves, in_order);
         c_tree_free(tree);
     }
 }
@@ -74,16 +101,16 @@ TEST(GeometryTree, StructureHoldsEveryTriangleOnce) {
 TEST(GeometryTree, SixteenMakeOneLeafSeventeenSplitEightNine) {
     Rng rng(3);
     TriangleTree* sixteen = build(random_mesh(rng, 16, 5, 1));
-    EXPECT_FALSE(sixteen->root->left);
-    EXPECT_EQ(sixteen->root->ids.size(), 16u);
+    EXPECT_TRUE(is_leaf(root_of(*sixteen)));
+    EXPECT_EQ(ids_of(*sixteen, root_of(*sixteen)).size(), 16u);
     EXPECT_EQ(sixteen->leaves.size(), 1u);
     c_tree_free(sixteen);
 
     TriangleTree* seventeen = build(random_mesh(rng, 17, 5, 1));
-    ASSERT_TRUE(seventeen->root->left && seventeen->root->right);
-    EXPECT_TRUE(seventeen->root->ids.empty());
-    EXPECT_EQ(seventeen->root->left->ids.size(), 8u);
-    EXPECT_EQ(seventeen->root->right->ids.size(), 9u);
+    const TreeNode& root = root_of(*seventeen);
+    ASSERT_FALSE(is_leaf(root));
+    EXPECT_EQ(ids_of(*seventeen, left_of(*seventeen, root)).size(), 8u);
+    EXPECT_EQ(ids_of(*seventeen, right_of(*seventeen, root)).size(), 9u);
     c_tree_free(seventeen);
 }
 
@@ -118,7 +145,7 @@ TEST(GeometryTree, SplitAxisAndStableOrder) {
         };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
         TriangleTree* tree = build(tris);
-        std::vector<int32_t> left = tree->root->left->ids;
+        std::vector<int32_t> left = ids_of(*tree, left_of(*tree, root_of(*tree)));
         EXPECT_EQ(left, std::vector<int32_t>(order.begin(), order.begin() + 8));
         c_tree_free(tree);
     }
@@ -131,8 +158,9 @@ TEST(GeometryTree, SplitAxisAndStableOrder) {
         tall.push_back({{x, -5, 0}, {x + 0.05f, 5, 0}, {x, 0, 0.05f}});
     }
     TriangleTree* tree = build(tall);
-    EXPECT_EQ(tree->root->left->ids, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(tree->root->right->ids, (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(ids_of(*tree, left_of(*tree, root_of(*tree))), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ids_of(*tree, right_of(*tree, root_of(*tree))),
+              (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
     c_tree_free(tree);
 }
 
@@ -186,9 +214,10 @@ TEST(GeometryTree, CornersBeyond32767AreReached) {
 
 TEST(GeometryTree, EmptyTreeTouchingBoxesAndSingularFrames) {
     TriangleTree* empty = build({});
-    EXPECT_TRUE(empty->root->ids.empty());
-    EXPECT_EQ(empty->root->box.min.x, INFINITY);
-    EXPECT_EQ(empty->root->box.max.x, -INFINITY);
+    ASSERT_EQ(empty->nodes.size(), 1u);
+    EXPECT_EQ(root_of(*empty).count, 0);
+    EXPECT_EQ(root_of(*empty).box.min.x, INFINITY);
+    EXPECT_EQ(root_of(*empty).box.max.x, -INFINITY);
     SweepHit hit;
     hit.time = 0.7f;
     hit.surface = 4;
@@ -274,7 +303,7 @@ TEST(GeometryTree, BrokenCoordinatesBuildAndNeverHit) {
     }
     TriangleTree* tree = build(tris);
     std::vector<int32_t> ids;
-    collect_ids_checking_boxes(*tree, *tree->root, ids);
+    collect_ids_checking_boxes(*tree, root_of(*tree), ids);
     EXPECT_EQ(ids.size(), tris.size());
     EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), tris.size());
     for (int q = 0; q < 200; ++q) {
