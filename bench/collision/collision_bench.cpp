@@ -11,7 +11,8 @@
 // A last line says how often the two agree on the nearest hit:
 //   agree picks P of Q
 //
-// Usage: collision_bench [--rounds N]
+// Usage: collision_bench [--rounds N] [--row NAME] [--side norrix|irrlicht]
+// (--row and --side run only that row or side, for profiling)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -203,7 +204,13 @@ struct Row {
     std::vector<double> n = {}, i = {};  // per round
 };
 
-void Run(int rounds) {
+struct Choice {
+    int rounds = 7;
+    std::string row, side;  // "" for all
+};
+
+void Run(const Choice& choice) {
+    const int rounds = choice.rounds;
     bench::MediaDir media;
     const std::string archive = media.Get("map-20kdm2.pk3");
     InitImporterModule();
@@ -254,6 +261,11 @@ void Run(int rounds) {
         rows.push_back({"movers-" + std::to_string(crowd.starts.size()), [&] { return NorrixMovers(crowd); },
                         [&] { return IrrlichtMovers(level, crowd); }});
 
+    if (!choice.row.empty())
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row& row) { return row.name != choice.row; }),
+                   rows.end());
+    if (choice.side == "norrix") for (Row& row : rows) row.irrlicht = [] { return 0.0; };
+    if (choice.side == "irrlicht") for (Row& row : rows) row.norrix = [] { return 0.0; };
     for (int r = 0; r < rounds; ++r) {
         for (Row& row : rows) {
             if (r % 2 == 0) {
@@ -277,17 +289,21 @@ void Run(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 7;
+    Choice choice;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "--rounds") == 0 && a + 1 < argc) {
-            rounds = std::max(1, std::atoi(argv[++a]));
+            choice.rounds = std::max(1, std::atoi(argv[++a]));
+        } else if (std::strcmp(argv[a], "--row") == 0 && a + 1 < argc) {
+            choice.row = argv[++a];
+        } else if (std::strcmp(argv[a], "--side") == 0 && a + 1 < argc) {
+            choice.side = argv[++a];
         } else {
-            std::fprintf(stderr, "usage: collision_bench [--rounds N]\n");
+            std::fprintf(stderr, "usage: collision_bench [--rounds N] [--row NAME] [--side norrix|irrlicht]\n");
             return 2;
         }
     }
     try {
-        Run(rounds);
+        Run(choice);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "collision_bench: %s\n", e.what());
         return 1;

@@ -89,6 +89,7 @@ void tree_build_node(TriangleTree& tree, int32_t* ids, size_t count) {
 struct LocalLine {
     double origin[3] = {0, 0, 0};
     double direction[3] = {0, 0, 0};
+    double inverse[3] = {0, 0, 0};  // 1 / direction, where it is not 0
     double reach = 0;   // the radius in mesh units, with a rounding margin
     double margin = 0;  // per unit of coordinate size
     bool usable = false;
@@ -134,6 +135,7 @@ LocalLine local_line(const Segment& segment, float radius, const Frame& frame) {
     for (int r = 0; r < 3; ++r) {
         line.origin[r] = inv[r][0] * o[0] + inv[r][1] * o[1] + inv[r][2] * o[2];
         line.direction[r] = inv[r][0] * d[0] + inv[r][1] * d[1] + inv[r][2] * d[2];
+        if (line.direction[r] != 0) line.inverse[r] = 1 / line.direction[r];
     }
     // Float rounding of the placed corners and of the exact tests is far
     // below these margins: 1e-4 of every size involved.
@@ -144,22 +146,25 @@ LocalLine local_line(const Segment& segment, float radius, const Frame& frame) {
 }
 
 // False only when the line, up to time `until`, stays farther than the
-// radius from the box.
-bool line_reaches(const LocalLine& line, const Bounds& box, float until) {
+// radius from the box. Times are found by multiplying with the inverse
+// direction, which rounds differently from dividing only far inside the
+// margins. Every comparison that prunes is false for a NaN (a box of
+// infinite coordinates), which is never pruned.
+inline bool line_reaches(const LocalLine& line, const Bounds& box, float until) {
     if (!line.usable) return true;
     const double lo[3] = {box.min.x, box.min.y, box.min.z};
     const double hi[3] = {box.max.x, box.max.y, box.max.z};
     double t_in = -INFINITY;
     double t_out = double(until) + 1e-6 * (1 + std::fabs(until));
     for (int a = 0; a < 3; ++a) {
-        double grow = line.reach + line.margin * (std::fabs(lo[a]) + std::fabs(hi[a]));
-        double low = lo[a] - grow, high = hi[a] + grow;
+        const double grow = line.reach + line.margin * (std::fabs(lo[a]) + std::fabs(hi[a]));
+        const double low = lo[a] - grow - line.origin[a], high = hi[a] + grow - line.origin[a];
         if (line.direction[a] == 0) {
-            if (line.origin[a] < low || line.origin[a] > high) return false;
+            if (low > 0 || high < 0) return false;
             continue;
         }
-        double t1 = (low - line.origin[a]) / line.direction[a];
-        double t2 = (high - line.origin[a]) / line.direction[a];
+        double t1 = low * line.inverse[a];
+        double t2 = high * line.inverse[a];
         if (t1 > t2) std::swap(t1, t2);
         if (t1 > t_in) t_in = t1;
         if (t2 < t_out) t_out = t2;
