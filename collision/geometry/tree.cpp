@@ -180,6 +180,16 @@ inline bool boxes_meet(const Bounds& a, const Bounds& b) {
            a.min.z <= b.max.z && b.min.z <= a.max.z && a.min.z <= a.max.z && b.min.z <= b.max.z;
 }
 
+// Whether the line test is worth its cost on a node: only when the node is
+// small beside the query's box on some axis can the line pass it by while
+// the boxes overlap (a long slanted ray). Skipping the test prunes less and
+// so changes nothing but the time.
+inline bool line_test_worthwhile(const Bounds& node, const Bounds& query) {
+    return (node.max.x - node.min.x) * 2 < (query.max.x - query.min.x) ||
+           (node.max.y - node.min.y) * 2 < (query.max.y - query.min.y) ||
+           (node.max.z - node.min.z) * 2 < (query.max.z - query.min.z);
+}
+
 // Tests a leaf's triangles in order; true when one gave the hit a contact.
 bool sweep_leaf(SweepQuery& q, const TreeNode& leaf) {
     bool result = false;
@@ -207,7 +217,8 @@ bool tree_walk(SweepQuery& q) {
     bool result = false;
     for (;;) {
         const TreeNode& node = nodes[at];
-        if (boxes_meet(node.box, q.local) && line_reaches(q.line, node.box, q.hit.time)) {
+        if (boxes_meet(node.box, q.local) &&
+            (!line_test_worthwhile(node.box, q.local) || line_reaches(q.line, node.box, q.hit.time))) {
             if (node.right != 0) {
                 pending[depth++] = node.right;
                 ++at;
