@@ -203,11 +203,12 @@ void c_move_free(MoveState* state);
 int32_t c_pick_test(MoveState* state, const Segment* segment, float radius, SweepHit* hit,
                     const Frame* frame, const TriangleTree* collider, int32_t method);
 
-// The dispatch behind both tests. `frame` is the target's own frame and
-// `y_scale` the move's y scaling (1 for picks).
+// The dispatch behind both tests. `frame` is the target's own frame,
+// `y_scale` the move's y scaling (1 for picks) and `ahead` how far the move
+// may still go (0 for picks; see tree_sweep).
 bool sweep_target(const Segment& segment, float radius, const Frame& frame,
                   const TriangleTree* collider, int32_t method, SweepHit& hit,
-                  const MoveState& state, float y_scale);
+                  const MoveState& state, float y_scale, float ahead = 0);
 
 // ---- swept-sphere tests ---------------------------------------------------
 // Each returns true when it stored a contact in the hit. Triangles and box
@@ -237,8 +238,13 @@ void c_mesh_list_free(MeshList* list);
 // the vertex array is left out.
 TriangleTree* c_tree_build(const MeshList* list);
 void c_tree_free(TriangleTree* tree);
+// `ahead`, when above 0, says the caller's next sweeps of this tree start and
+// end within that distance of this segment's origin (a move's later passes,
+// which go no farther than the move's remaining length): the triangles so
+// near are then gathered once and kept, and those later sweeps test only
+// them. The result is the same either way.
 bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
-                const Frame& frame, SweepHit& hit);
+                const Frame& frame, SweepHit& hit, float ahead = 0);
 
 // ---- mesh-to-mesh intersection --------------------------------------------
 

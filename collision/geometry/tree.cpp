@@ -190,20 +190,24 @@ inline bool line_test_worthwhile(const Bounds& node, const Bounds& query) {
            (node.max.z - node.min.z) * 2 < (query.max.z - query.min.z);
 }
 
+// The exact test of one triangle that its box and the line let through.
+inline bool sweep_leaf_triangle(SweepQuery& q, const LeafTriangle& tri) {
+    if (!boxes_meet(tri.box, q.local) || !line_reaches(q.line, tri.box, q.hit.time)) return false;
+    const Vec3* v = q.tree.vertices.data();
+    if (!sweep_triangle(q.hit, q.segment, q.radius, frame_apply(q.frame, v[tri.corner0]),
+                        frame_apply(q.frame, v[tri.corner1]), frame_apply(q.frame, v[tri.corner2])))
+        return false;
+    q.hit.surface = tri.surface;
+    q.hit.triangle = tri.index;
+    return true;
+}
+
 // Tests a leaf's triangles in order; true when one gave the hit a contact.
 bool sweep_leaf(SweepQuery& q, const TreeNode& leaf) {
     bool result = false;
     const LeafTriangle* tri = q.tree.leaf_triangles.data() + leaf.first;
-    for (const LeafTriangle* end = tri + leaf.count; tri != end; ++tri) {
-        if (!boxes_meet(tri->box, q.local) || !line_reaches(q.line, tri->box, q.hit.time)) continue;
-        const Vec3* v = q.tree.vertices.data();
-        if (sweep_triangle(q.hit, q.segment, q.radius, frame_apply(q.frame, v[tri->corner0]),
-                           frame_apply(q.frame, v[tri->corner1]), frame_apply(q.frame, v[tri->corner2]))) {
-            q.hit.surface = tri->surface;
-            q.hit.triangle = tri->index;
-            result = true;
-        }
-    }
+    for (const LeafTriangle* end = tri + leaf.count; tri != end; ++tri)
+        if (sweep_leaf_triangle(q, *tri)) result = true;
     return result;
 }
 
@@ -229,6 +233,78 @@ bool tree_walk(SweepQuery& q) {
         if (depth == 0) return result;
         at = pending[--depth];
     }
+}
+
+// The triangles of one tree whose boxes meet a box in mesh coordinates, in
+// the walk's order (places in the tree's leaf list). A later query whose own
+// box lies inside that box can meet no other triangle, and the walk passes by
+// only triangles it could not accept, so testing these in order gives the
+// walk's result exactly.
+struct Gathered {
+    const TriangleTree* tree = nullptr;
+    Bounds local;
+    std::vector<int32_t> places;
+};
+
+// A few kept gatherings, so movers passing several meshes keep one each.
+// Library-wide and kept for the program's life, as the build's centres are.
+constexpr int kGatherings = 4;
+struct Gatherings {
+    Gathered kept[kGatherings];
+    int next = 0;  // the one to replace next
+};
+
+Gatherings& gatherings() {
+    static Gatherings* all = new Gatherings;
+    return *all;
+}
+
+void gather(Gathered& into, const TriangleTree& tree, const Bounds& local) {
+    into.tree = &tree;
+    into.local = local;
+    into.places.clear();
+    const TreeNode* nodes = tree.nodes.data();
+    int32_t pending[kMaxTreeDepth];
+    int depth = 0;
+    int32_t at = 0;
+    for (;;) {
+        const TreeNode& node = nodes[at];
+        if (boxes_meet(node.box, local)) {
+            if (node.right != 0) {
+                pending[depth++] = node.right;
+                ++at;
+                continue;
+            }
+            for (int32_t n = node.first; n < node.first + node.count; ++n)
+                if (boxes_meet(tree.leaf_triangles[size_t(n)].box, local)) into.places.push_back(n);
+        }
+        if (depth == 0) return;
+        at = pending[--depth];
+    }
+}
+
+bool contains(const Bounds& outer, const Bounds& inner) {
+    return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+// The kept gathering that holds the query's box, or a new one over the box
+// `ahead` grows the query's world box by.
+const Gathered& gathered_for(SweepQuery& q, const Frame& inverse, Vec3 origin, float ahead) {
+    Gatherings& all = gatherings();
+    for (const Gathered& g : all.kept)
+        if (g.tree == &q.tree && contains(g.local, q.local)) return g;
+    const float reach = ahead + std::fabs(q.radius);
+    Bounds world{{origin.x - reach, origin.y - reach, origin.z - reach},
+                 {origin.x + reach, origin.y + reach, origin.z + reach}};
+    Bounds region = bounds_mapped(world, inverse);
+    // Grown to hold the query's own box whatever the rounding.
+    bounds_add(region, q.local.min);
+    bounds_add(region, q.local.max);
+    Gathered& g = all.kept[all.next];
+    all.next = (all.next + 1) % kGatherings;
+    gather(g, q.tree, region);
+    return g;
 }
 
 }  // namespace
@@ -284,10 +360,16 @@ TriangleTree* c_tree_build(const MeshList* list) {
     return tree;
 }
 
-void c_tree_free(TriangleTree* tree) { delete tree; }
+void c_tree_free(TriangleTree* tree) {
+    if (!tree) return;
+    // A later tree may be made at the same address.
+    for (Gathered& g : gatherings().kept)
+        if (g.tree == tree) g.tree = nullptr;
+    delete tree;
+}
 
 bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
-                const Frame& frame, SweepHit& hit) {
+                const Frame& frame, SweepHit& hit, float ahead) {
     if (!tree || tree->nodes.empty()) return false;
     Vec3 o = segment.origin;
     Vec3 end = vec_add(o, segment.displacement);
@@ -299,5 +381,10 @@ bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
     if (!inverse) return false;
     SweepQuery q{*tree, segment, radius, frame, hit, bounds_mapped(world, *inverse),
                  local_line(segment, radius, frame)};
-    return tree_walk(q);
+    if (!(ahead > 0) || !std::isfinite(ahead)) return tree_walk(q);
+    const Gathered& g = gathered_for(q, *inverse, o, ahead);
+    bool result = false;
+    for (int32_t place : g.places)
+        if (sweep_leaf_triangle(q, tree->leaf_triangles[size_t(place)])) result = true;
+    return result;
 }
