@@ -441,4 +441,64 @@ TEST(GeometryTree, RaysAtSharedEdgesAndCornersAlwaysHit) {
     EXPECT_EQ(misses, 0) << "of " << rays << " rays";
 }
 
+// A move's later sweeps reuse the triangles gathered for the whole move; each
+// must give exactly what a fresh walk gives, inside the gathered box, beyond
+// it (where a new gathering is made), across meshes and after a tree is
+// freed and another built, perhaps at the same address.
+TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
+    Rng rng(99);
+    auto same = [](bool got_a, const SweepHit& a, bool got_b, const SweepHit& b) {
+        return got_a == got_b && a.time == b.time && a.normal.x == b.normal.x && a.normal.y == b.normal.y &&
+               a.normal.z == b.normal.z && a.surface == b.surface && a.triangle == b.triangle;
+    };
+    int compared = 0, hits = 0;
+    for (int round = 0; round < 6; ++round) {
+        std::vector<TriangleTree*> trees;
+        std::vector<Frame> frames;
+        for (int m = 0; m < 6; ++m) {  // more meshes than gatherings are kept
+            trees.push_back(build(random_mesh(rng, int(rng.uniform(20, 1500)), 6, rng.uniform(0.3f, 2)), m + 1));
+            frames.push_back({random_basis(rng), rng.point(3)});
+        }
+        for (int move = 0; move < 200; ++move) {
+            const size_t m = size_t(rng.uniform(0, 5.99f));
+            const Vec3 start = rng.point(8);
+            const float length = rng.uniform(0.1f, 3);
+            const float radius = move % 4 == 0 ? 0.f : rng.uniform(0.05f, 1.5f);
+            // Passes that start and end within the move's length of its start,
+            // then one that leaves it.
+            for (int pass = 0; pass < 5; ++pass) {
+                const float room = pass < 4 ? length : 4 * length;
+                const Vec3 from = vec_add(start, vec_scale(rng.point(1), room * 0.5f));
+                const Vec3 to = vec_add(start, vec_scale(rng.point(1), room * 0.5f));
+                const Segment s{from, vec_sub(to, from)};
+                SweepHit walked, gathered;
+                const bool got_walked = tree_sweep(trees[m], s, radius, frames[m], walked);
+                const bool got_gathered = tree_sweep(trees[m], s, radius, frames[m], gathered, length);
+                ASSERT_TRUE(same(got_walked, walked, got_gathered, gathered))
+                    << "round " << round << " move " << move << " pass " << pass;
+                ++compared;
+                hits += got_walked;
+            }
+        }
+        for (TriangleTree* tree : trees) c_tree_free(tree);
+    }
+    EXPECT_GT(hits, compared / 10);
+
+    // A tree built where a freed one was gathered from (the allocator tends
+    // to hand back the same address) never sees the old one's triangles.
+    const Segment down{{0.25f, 0.25f, 3}, {0, 0, -4}};
+    for (int n = 0; n < 4; ++n) {
+        TriangleTree* old_tree = build({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
+        SweepHit first;
+        ASSERT_TRUE(tree_sweep(old_tree, down, 0.5f, Frame{}, first, 4));
+        c_tree_free(old_tree);
+        TriangleTree* new_tree = build({{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}});
+        SweepHit walked, gathered;
+        const bool got_walked = tree_sweep(new_tree, down, 0.5f, Frame{}, walked);
+        EXPECT_TRUE(same(got_walked, walked, tree_sweep(new_tree, down, 0.5f, Frame{}, gathered, 4), gathered));
+        EXPECT_EQ(gathered.triangle, 1);
+        c_tree_free(new_tree);
+    }
+}
+
 }  // namespace
