@@ -242,11 +242,14 @@ void Run(const Choice& choice) {
     const std::vector<Ray> long_rays = level_workload::Rays(starts, 10000, 2000, 12);
 
     std::vector<Row> rows;
-    rows.push_back({"slide", [&] { return NorrixSlides(slides); }, [&] { return IrrlichtSlides(level, slides, false); }});
+    rows.push_back({"slide", [&] { return NorrixSlides(slides); },
+                    [&] { return IrrlichtSlides(level, slides, false); }});
     rows.push_back({"slide-2sweep", [&] { return NorrixSlides(slides); },
                     [&] { return IrrlichtSlides(level, slides, true); }});
-    rows.push_back({"pick-200", [&] { return NorrixPicks(short_rays); }, [&] { return IrrlichtPicks(level, short_rays); }});
-    rows.push_back({"pick-2000", [&] { return NorrixPicks(long_rays); }, [&] { return IrrlichtPicks(level, long_rays); }});
+    rows.push_back({"pick-200", [&] { return NorrixPicks(short_rays); },
+                    [&] { return IrrlichtPicks(level, short_rays); }});
+    rows.push_back({"pick-2000", [&] { return NorrixPicks(long_rays); },
+                    [&] { return IrrlichtPicks(level, long_rays); }});
     std::vector<Movers> crowds;
     for (int count : {1, 100, 1000, 10000}) {
         Movers crowd;

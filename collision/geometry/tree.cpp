@@ -172,12 +172,15 @@ inline bool line_reaches(const LocalLine& line, const Bounds& box, float until) 
     return !(t_in > t_out);
 }
 
-// Whether two boxes overlap, as bounds_overlap decides for boxes without NaN
-// (neither kind of box here holds one), in plain comparisons.
-inline bool boxes_meet(const Bounds& a, const Bounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.x <= a.max.x && b.min.x <= b.max.x &&
-           a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.y <= a.max.y && b.min.y <= b.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z && a.min.z <= a.max.z && b.min.z <= b.max.z;
+// Whether a tree's box overlaps a query's box, as bounds_overlap decides, in
+// plain comparisons. Neither holds a NaN (bounds_add never stores one) and
+// the query's box is empty on no axis (tree_sweep makes sure), but a tree's
+// box may be: one over triangles without a number on that axis has min
+// above max.
+inline bool boxes_meet(const Bounds& a, const Bounds& query) {
+    return a.min.x <= query.max.x && query.min.x <= a.max.x && a.min.x <= a.max.x &&
+           a.min.y <= query.max.y && query.min.y <= a.max.y && a.min.y <= a.max.y &&
+           a.min.z <= query.max.z && query.min.z <= a.max.z && a.min.z <= a.max.z;
 }
 
 // Whether the line test is worth its cost on a node: only when the node is
@@ -381,6 +384,10 @@ bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
     if (!inverse) return false;
     SweepQuery q{*tree, segment, radius, frame, hit, bounds_mapped(world, *inverse),
                  local_line(segment, radius, frame)};
+    // An empty query box (a segment with broken coordinates) meets nothing.
+    const Bounds& local = q.local;
+    if (!(local.min.x <= local.max.x && local.min.y <= local.max.y && local.min.z <= local.max.z))
+        return false;
     if (!(ahead > 0) || !std::isfinite(ahead)) return tree_walk(q);
     const Gathered& g = gathered_for(q, *inverse, o, ahead);
     bool result = false;
