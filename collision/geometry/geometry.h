@@ -240,9 +240,9 @@ TriangleTree* c_tree_build(const MeshList* list);
 void c_tree_free(TriangleTree* tree);
 // `ahead`, when above 0, says the caller's next sweeps of this tree start and
 // end within that distance of this segment's origin (a move's later passes,
-// which go no farther than the move's remaining length): the triangles so
-// near are then gathered once and kept, and those later sweeps test only
-// them. The result is the same either way.
+// which go no farther than the move's remaining length): when it is not
+// beyond the radius, the triangles so near are gathered once and kept, and
+// those later sweeps test only them. The result is the same either way.
 bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
                 const Frame& frame, SweepHit& hit, float ahead = 0);
 

@@ -388,7 +388,9 @@ bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
     const Bounds& local = q.local;
     if (!(local.min.x <= local.max.x && local.min.y <= local.max.y && local.min.z <= local.max.z))
         return false;
-    if (!(ahead > 0) || !std::isfinite(ahead)) return tree_walk(q);
+    // A move longer than its radius sweeps a thin shape, and the box it can
+    // reach holds far more triangles than a walk of each pass meets.
+    if (!(ahead > 0) || !(ahead <= std::fabs(radius))) return tree_walk(q);
     const Gathered& g = gathered_for(q, *inverse, o, ahead);
     bool result = false;
     for (int32_t place : g.places)

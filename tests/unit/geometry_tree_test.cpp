@@ -462,8 +462,9 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
         for (int move = 0; move < 200; ++move) {
             const size_t m = size_t(rng.uniform(0, 5.99f));
             const Vec3 start = rng.point(8);
-            const float length = rng.uniform(0.1f, 3);
-            const float radius = move % 4 == 0 ? 0.f : rng.uniform(0.05f, 1.5f);
+            // Moves no longer than their radius gather; the others walk.
+            const float length = rng.uniform(0.1f, 2);
+            const float radius = move % 4 == 0 ? 0.f : rng.uniform(0.05f, 2.5f);
             // Passes that start and end within the move's length of its start,
             // then one that leaves it.
             for (int pass = 0; pass < 5; ++pass) {
@@ -490,12 +491,12 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
     for (int n = 0; n < 4; ++n) {
         TriangleTree* old_tree = build({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
         SweepHit first;
-        ASSERT_TRUE(tree_sweep(old_tree, down, 0.5f, Frame{}, first, 4));
+        ASSERT_TRUE(tree_sweep(old_tree, down, 0.5f, Frame{}, first, 0.5f));
         c_tree_free(old_tree);
         TriangleTree* new_tree = build({{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}});
         SweepHit walked, gathered;
         const bool got_walked = tree_sweep(new_tree, down, 0.5f, Frame{}, walked);
-        EXPECT_TRUE(same(got_walked, walked, tree_sweep(new_tree, down, 0.5f, Frame{}, gathered, 4), gathered));
+        EXPECT_TRUE(same(got_walked, walked, tree_sweep(new_tree, down, 0.5f, Frame{}, gathered, 0.5f), gathered));
         EXPECT_EQ(gathered.triangle, 1);
         c_tree_free(new_tree);
     }
