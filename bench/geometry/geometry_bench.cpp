@@ -54,17 +54,10 @@ MeshList* terrain(int triangles, int& side) {
     return list;
 }
 
-size_t node_bytes(const TreeNode& node) {
-    size_t bytes = sizeof(TreeNode) + node.ids.capacity() * sizeof(int32_t);
-    if (node.left) bytes += node_bytes(*node.left);
-    if (node.right) bytes += node_bytes(*node.right);
-    return bytes;
-}
-
 size_t tree_bytes(const TriangleTree& tree) {
     return sizeof(TriangleTree) + tree.vertices.capacity() * sizeof(Vec3) +
-           tree.triangles.capacity() * sizeof(TriangleRecord) + tree.leaves.capacity() * sizeof(TreeNode*) +
-           node_bytes(*tree.root);
+           tree.triangles.capacity() * sizeof(TriangleRecord) + tree.nodes.capacity() * sizeof(TreeNode) +
+           tree.leaf_triangles.capacity() * sizeof(LeafTriangle) + tree.leaves.capacity() * sizeof(int32_t);
 }
 
 void build_table(bool quick) {

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 struct Vec3 {
@@ -109,19 +108,34 @@ struct MeshList {
     std::vector<Vec3> vertices;
 };
 
+// One node of a triangle tree, kept depth first in one array from the root
+// (node 0): an inner node's left child comes right after it and its right
+// child at `right`; a leaf (right == 0, the root's place, which is no one's
+// child) holds the `count` triangles of the tree's leaf list from `first`.
 struct TreeNode {
     Bounds box;
-    std::unique_ptr<TreeNode> left;
-    std::unique_ptr<TreeNode> right;
-    std::vector<int32_t> ids;  // leaves only
+    int32_t right = 0;
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
+// A triangle as a leaf holds it: its box in mesh coordinates (corners as
+// Bounds adds them), its corners and what a hit on it reports.
+struct LeafTriangle {
+    Bounds box;
+    int32_t corner0 = 0, corner1 = 0, corner2 = 0;
+    int32_t surface = 0;
+    int32_t index = 0;
+    int32_t id = 0;  // its place in TriangleTree::triangles
 };
 
 // A mesh's triangles in its own coordinates under a tree of boxes.
 struct TriangleTree {
     std::vector<Vec3> vertices;
     std::vector<TriangleRecord> triangles;  // a triangle's id is its place here
-    std::unique_ptr<TreeNode> root;
-    std::vector<TreeNode*> leaves;  // left to right
+    std::vector<TreeNode> nodes;
+    std::vector<LeafTriangle> leaf_triangles;  // leaf by leaf, left to right
+    std::vector<int32_t> leaves;  // the leaves' places in `nodes`, left to right
 };
 
 // ---- values -------------------------------------------------------------
@@ -189,11 +203,12 @@ void c_move_free(MoveState* state);
 int32_t c_pick_test(MoveState* state, const Segment* segment, float radius, SweepHit* hit,
                     const Frame* frame, const TriangleTree* collider, int32_t method);
 
-// The dispatch behind both tests. `frame` is the target's own frame and
-// `y_scale` the move's y scaling (1 for picks).
+// The dispatch behind both tests. `frame` is the target's own frame,
+// `y_scale` the move's y scaling (1 for picks) and `ahead` how far the move
+// may still go (0 for picks; see tree_sweep).
 bool sweep_target(const Segment& segment, float radius, const Frame& frame,
                   const TriangleTree* collider, int32_t method, SweepHit& hit,
-                  const MoveState& state, float y_scale);
+                  const MoveState& state, float y_scale, float ahead = 0);
 
 // ---- swept-sphere tests ---------------------------------------------------
 // Each returns true when it stored a contact in the hit. Triangles and box
@@ -223,8 +238,13 @@ void c_mesh_list_free(MeshList* list);
 // the vertex array is left out.
 TriangleTree* c_tree_build(const MeshList* list);
 void c_tree_free(TriangleTree* tree);
+// `ahead`, when above 0, says the caller's next sweeps of this tree start and
+// end within that distance of this segment's origin (a move's later passes,
+// which go no farther than the move's remaining length): when it is not
+// beyond the radius, the triangles so near are gathered once and kept, and
+// those later sweeps test only them. The result is the same either way.
 bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
-                const Frame& frame, SweepHit& hit);
+                const Frame& frame, SweepHit& hit, float ahead = 0);
 
 // ---- mesh-to-mesh intersection --------------------------------------------
 

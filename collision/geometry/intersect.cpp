@@ -47,30 +47,31 @@ bool triangles_intersect(const Vec3 plate[3], const Vec3 other[3]) {
 }
 
 bool tree_intersects_tree(const TriangleTree* tree, const TriangleTree* other, const Frame& frame) {
-    if (!tree || !other || !tree->root || !other->root) return false;
-    if (!bounds_overlap(bounds_mapped(tree->root->box, frame), other->root->box)) return false;
-    for (const TreeNode* a : tree->leaves) {
-        Bounds placed_box = bounds_mapped(a->box, frame);
+    if (!tree || !other || tree->nodes.empty() || other->nodes.empty()) return false;
+    if (!bounds_overlap(bounds_mapped(tree->nodes[0].box, frame), other->nodes[0].box)) return false;
+    for (int32_t a_at : tree->leaves) {
+        const TreeNode& a = tree->nodes[size_t(a_at)];
+        Bounds placed_box = bounds_mapped(a.box, frame);
         int placed_count = -1;  // not yet placed in this leaf
-        for (const TreeNode* b : other->leaves) {
-            if (!bounds_overlap(b->box, placed_box)) continue;
+        for (int32_t b_at : other->leaves) {
+            const TreeNode& b = other->nodes[size_t(b_at)];
+            if (!bounds_overlap(b.box, placed_box)) continue;
             if (placed_count < 0) {
                 placed_count = 0;
-                for (int32_t id : a->ids) {
-                    if (placed_count == kLeafSize) break;
-                    const TriangleRecord& rec = tree->triangles[size_t(id)];
+                for (int32_t n = 0; n < a.count && placed_count < kLeafSize; ++n) {
+                    const LeafTriangle& tri = tree->leaf_triangles[size_t(a.first + n)];
                     Vec3* slot = placed_leaf + placed_count * 3;
-                    slot[0] = frame_apply(frame, tree->vertices[size_t(rec.corner0)]);
-                    slot[1] = frame_apply(frame, tree->vertices[size_t(rec.corner1)]);
-                    slot[2] = frame_apply(frame, tree->vertices[size_t(rec.corner2)]);
+                    slot[0] = frame_apply(frame, tree->vertices[size_t(tri.corner0)]);
+                    slot[1] = frame_apply(frame, tree->vertices[size_t(tri.corner1)]);
+                    slot[2] = frame_apply(frame, tree->vertices[size_t(tri.corner2)]);
                     ++placed_count;
                 }
             }
-            for (int32_t id : b->ids) {
-                const TriangleRecord& rec = other->triangles[size_t(id)];
-                other_triangle[0] = other->vertices[size_t(rec.corner0)];
-                other_triangle[1] = other->vertices[size_t(rec.corner1)];
-                other_triangle[2] = other->vertices[size_t(rec.corner2)];
+            for (int32_t n = 0; n < b.count; ++n) {
+                const LeafTriangle& tri = other->leaf_triangles[size_t(b.first + n)];
+                other_triangle[0] = other->vertices[size_t(tri.corner0)];
+                other_triangle[1] = other->vertices[size_t(tri.corner1)];
+                other_triangle[2] = other->vertices[size_t(tri.corner2)];
                 for (int p = 0; p < placed_count; ++p) {
                     const Vec3* placed = placed_leaf + p * 3;
                     if (triangles_intersect(placed, other_triangle) ||

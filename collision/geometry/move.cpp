@@ -111,14 +111,14 @@ int32_t stop(MoveState& state) {
 
 bool sweep_target(const Segment& segment, float radius, const Frame& frame,
                   const TriangleTree* collider, int32_t method, SweepHit& hit,
-                  const MoveState& state, float y_scale) {
+                  const MoveState& state, float y_scale, float ahead) {
     const Frame* placed = &frame;
     if (y_scale != 1 && method != kMethodBox) placed = frame_mul(state.scale_frame, frame);
     switch (method) {
         case kMethodSphere:
             return sweep_sphere(hit, segment, radius, placed->position, state.target_radius);
         case kMethodPolygon:
-            return collider && tree_sweep(collider, segment, radius, *placed, hit);
+            return collider && tree_sweep(collider, segment, radius, *placed, hit, ahead);
         case kMethodBox:
             if (y_scale != 1)
                 return sweep_scaled_box_target(segment, radius, frame, state, y_scale, hit);
@@ -165,8 +165,9 @@ void c_move_set_target(MoveState* state, float radius, float min_x, float min_y,
 int32_t c_move_test(MoveState* state, SweepHit* hit, const Frame* frame,
                     const TriangleTree* collider, int32_t method) {
     if (!state || !hit || !frame) return 0;
+    // A slide goes no farther in all than the length still to go.
     if (!sweep_target(state->seg, state->radius, *frame, collider, method, *hit, *state,
-                      state->y_scale))
+                      state->y_scale, state->remaining))
         return 0;
     record_contact(*hit);
     return 1;

@@ -108,6 +108,9 @@ inline constexpr int box_faces[6][4] = {
 
 // The most triangles a leaf of a triangle tree holds.
 inline constexpr int kLeafSize = 16;
+// Median splits halve the triangles at every level, so even 2^31 of them make
+// a tree under 32 levels deep: a walk keeps one pending right child a level.
+inline constexpr int kMaxTreeDepth = 64;
 
 // The Bounds of the 8 corners of `b` mapped by `f`, corner 0 first.
 inline Bounds bounds_mapped(const Bounds& b, const Frame& f) {

@@ -1,6 +1,10 @@
 // Triangle trees: a mesh's triangles in its own coordinates under a tree of
 // axis-aligned boxes, built by median splits and queried with a swept sphere
 // while a frame places the mesh in the world.
+//
+// The nodes sit depth first in one array and each leaf's triangles, with
+// their boxes, in one list, so a walk reads memory in order and never
+// gathers a triangle's corners only to find its box out of reach.
 #include <algorithm>
 #include <cmath>
 
@@ -16,23 +20,23 @@ std::vector<Vec3>& tree_centres() {
     return *centres;
 }
 
-Bounds triangle_list_bounds(const TriangleTree& tree, const std::vector<int32_t>& ids) {
+Bounds triangle_bounds(const TriangleTree& tree, const TriangleRecord& rec) {
     Bounds box = bounds_empty();
-    for (int32_t id : ids) {
-        const TriangleRecord& rec = tree.triangles[size_t(id)];
+    bounds_add(box, tree.vertices[size_t(rec.corner0)]);
+    bounds_add(box, tree.vertices[size_t(rec.corner1)]);
+    bounds_add(box, tree.vertices[size_t(rec.corner2)]);
+    return box;
+}
+
+Bounds triangle_list_bounds(const TriangleTree& tree, const int32_t* ids, size_t count) {
+    Bounds box = bounds_empty();
+    for (size_t n = 0; n < count; ++n) {
+        const TriangleRecord& rec = tree.triangles[size_t(ids[n])];
         bounds_add(box, tree.vertices[size_t(rec.corner0)]);
         bounds_add(box, tree.vertices[size_t(rec.corner1)]);
         bounds_add(box, tree.vertices[size_t(rec.corner2)]);
     }
     return box;
-}
-
-std::unique_ptr<TreeNode> tree_make_leaf(TriangleTree& tree, std::vector<int32_t> ids) {
-    auto node = std::make_unique<TreeNode>();
-    node->box = triangle_list_bounds(tree, ids);
-    node->ids = std::move(ids);
-    tree.leaves.push_back(node.get());
-    return node;
 }
 
 // Ascending, with every NaN after every number: a strict weak order even for
@@ -43,27 +47,38 @@ bool centre_less(float a, float b) {
     return a < b;
 }
 
-std::unique_ptr<TreeNode> tree_build_node(TriangleTree& tree, std::vector<int32_t> ids) {
-    if (ids.size() <= size_t(kLeafSize)) return tree_make_leaf(tree, std::move(ids));
-    auto node = std::make_unique<TreeNode>();
-    node->box = triangle_list_bounds(tree, ids);
-    float ex = node->box.max.x - node->box.min.x;
-    float ey = node->box.max.y - node->box.min.y;
-    float ez = node->box.max.z - node->box.min.z;
+// Appends the node over ids[0, count) and everything below it, depth first.
+void tree_build_node(TriangleTree& tree, int32_t* ids, size_t count) {
+    const size_t at = tree.nodes.size();
+    tree.nodes.push_back({triangle_list_bounds(tree, ids, count), 0, 0, 0});
+    if (count <= size_t(kLeafSize)) {
+        TreeNode& leaf = tree.nodes[at];
+        leaf.first = int32_t(tree.leaf_triangles.size());
+        leaf.count = int32_t(count);
+        for (size_t n = 0; n < count; ++n) {
+            const TriangleRecord& rec = tree.triangles[size_t(ids[n])];
+            tree.leaf_triangles.push_back({triangle_bounds(tree, rec), rec.corner0, rec.corner1, rec.corner2,
+                                           rec.surface, rec.index, ids[n]});
+        }
+        tree.leaves.push_back(int32_t(at));
+        return;
+    }
+    const Bounds box = tree.nodes[at].box;
+    float ex = box.max.x - box.min.x;
+    float ey = box.max.y - box.min.y;
+    float ez = box.max.z - box.min.z;
     float largest = std::max({ex, ey, ez});
     // Ties go to y, then z; x only when strictly the largest.
     int axis = ey == largest ? 1 : ez == largest ? 2 : 0;
 
     const std::vector<Vec3>& centres = tree_centres();
-    std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) {
+    std::stable_sort(ids, ids + count, [&](int32_t a, int32_t b) {
         return centre_less(vec_axis(centres[size_t(a)], axis), vec_axis(centres[size_t(b)], axis));
     });
-    size_t half = ids.size() / 2;
-    std::vector<int32_t> right(ids.begin() + std::ptrdiff_t(half), ids.end());
-    ids.resize(half);
-    node->left = tree_build_node(tree, std::move(ids));
-    node->right = tree_build_node(tree, std::move(right));
-    return node;
+    const size_t half = count / 2;
+    tree_build_node(tree, ids, half);
+    tree.nodes[at].right = int32_t(tree.nodes.size());
+    tree_build_node(tree, ids + half, count - half);
 }
 
 // The move's line in mesh coordinates, in double, for pruning. A node whose
@@ -74,6 +89,7 @@ std::unique_ptr<TreeNode> tree_build_node(TriangleTree& tree, std::vector<int32_
 struct LocalLine {
     double origin[3] = {0, 0, 0};
     double direction[3] = {0, 0, 0};
+    double inverse[3] = {0, 0, 0};  // 1 / direction, where it is not 0
     double reach = 0;   // the radius in mesh units, with a rounding margin
     double margin = 0;  // per unit of coordinate size
     bool usable = false;
@@ -119,6 +135,7 @@ LocalLine local_line(const Segment& segment, float radius, const Frame& frame) {
     for (int r = 0; r < 3; ++r) {
         line.origin[r] = inv[r][0] * o[0] + inv[r][1] * o[1] + inv[r][2] * o[2];
         line.direction[r] = inv[r][0] * d[0] + inv[r][1] * d[1] + inv[r][2] * d[2];
+        if (line.direction[r] != 0) line.inverse[r] = 1 / line.direction[r];
     }
     // Float rounding of the placed corners and of the exact tests is far
     // below these margins: 1e-4 of every size involved.
@@ -129,22 +146,25 @@ LocalLine local_line(const Segment& segment, float radius, const Frame& frame) {
 }
 
 // False only when the line, up to time `until`, stays farther than the
-// radius from the box.
-bool line_reaches(const LocalLine& line, const Bounds& box, float until) {
+// radius from the box. Times are found by multiplying with the inverse
+// direction, which rounds differently from dividing only far inside the
+// margins. Every comparison that prunes is false for a NaN (a box of
+// infinite coordinates), which is never pruned.
+inline bool line_reaches(const LocalLine& line, const Bounds& box, float until) {
     if (!line.usable) return true;
     const double lo[3] = {box.min.x, box.min.y, box.min.z};
     const double hi[3] = {box.max.x, box.max.y, box.max.z};
     double t_in = -INFINITY;
     double t_out = double(until) + 1e-6 * (1 + std::fabs(until));
     for (int a = 0; a < 3; ++a) {
-        double grow = line.reach + line.margin * (std::fabs(lo[a]) + std::fabs(hi[a]));
-        double low = lo[a] - grow, high = hi[a] + grow;
+        const double grow = line.reach + line.margin * (std::fabs(lo[a]) + std::fabs(hi[a]));
+        const double low = lo[a] - grow - line.origin[a], high = hi[a] + grow - line.origin[a];
         if (line.direction[a] == 0) {
-            if (line.origin[a] < low || line.origin[a] > high) return false;
+            if (low > 0 || high < 0) return false;
             continue;
         }
-        double t1 = (low - line.origin[a]) / line.direction[a];
-        double t2 = (high - line.origin[a]) / line.direction[a];
+        double t1 = low * line.inverse[a];
+        double t2 = high * line.inverse[a];
         if (t1 > t2) std::swap(t1, t2);
         if (t1 > t_in) t_in = t1;
         if (t2 < t_out) t_out = t2;
@@ -152,34 +172,142 @@ bool line_reaches(const LocalLine& line, const Bounds& box, float until) {
     return !(t_in > t_out);
 }
 
-bool tree_sweep_node(SweepQuery& q, const TreeNode& node) {
-    if (!bounds_overlap(node.box, q.local)) return false;
-    if (!line_reaches(q.line, node.box, q.hit.time)) return false;
-    if (!node.ids.empty()) {
-        bool result = false;
-        for (int32_t id : node.ids) {
-            const TriangleRecord& rec = q.tree.triangles[size_t(id)];
-            Vec3 v0 = q.tree.vertices[size_t(rec.corner0)];
-            Vec3 v1 = q.tree.vertices[size_t(rec.corner1)];
-            Vec3 v2 = q.tree.vertices[size_t(rec.corner2)];
-            Bounds own = bounds_empty();
-            bounds_add(own, v0);
-            bounds_add(own, v1);
-            bounds_add(own, v2);
-            if (!bounds_overlap(own, q.local) || !line_reaches(q.line, own, q.hit.time)) continue;
-            if (sweep_triangle(q.hit, q.segment, q.radius, frame_apply(q.frame, v0),
-                               frame_apply(q.frame, v1), frame_apply(q.frame, v2))) {
-                q.hit.surface = rec.surface;
-                q.hit.triangle = rec.index;
-                result = true;
-            }
-        }
-        return result;
-    }
+// Whether a tree's box overlaps a query's box, as bounds_overlap decides, in
+// plain comparisons. Neither holds a NaN (bounds_add never stores one) and
+// the query's box is empty on no axis (tree_sweep makes sure), but a tree's
+// box may be: one over triangles without a number on that axis has min
+// above max.
+inline bool boxes_meet(const Bounds& a, const Bounds& query) {
+    return a.min.x <= query.max.x && query.min.x <= a.max.x && a.min.x <= a.max.x &&
+           a.min.y <= query.max.y && query.min.y <= a.max.y && a.min.y <= a.max.y &&
+           a.min.z <= query.max.z && query.min.z <= a.max.z && a.min.z <= a.max.z;
+}
+
+// Whether the line test is worth its cost on a node: only when the node is
+// small beside the query's box on some axis can the line pass it by while
+// the boxes overlap (a long slanted ray). Skipping the test prunes less and
+// so changes nothing but the time.
+inline bool line_test_worthwhile(const Bounds& node, const Bounds& query) {
+    return (node.max.x - node.min.x) * 2 < (query.max.x - query.min.x) ||
+           (node.max.y - node.min.y) * 2 < (query.max.y - query.min.y) ||
+           (node.max.z - node.min.z) * 2 < (query.max.z - query.min.z);
+}
+
+// The exact test of one triangle that its box and the line let through.
+inline bool sweep_leaf_triangle(SweepQuery& q, const LeafTriangle& tri) {
+    if (!boxes_meet(tri.box, q.local) || !line_reaches(q.line, tri.box, q.hit.time)) return false;
+    const Vec3* v = q.tree.vertices.data();
+    if (!sweep_triangle(q.hit, q.segment, q.radius, frame_apply(q.frame, v[tri.corner0]),
+                        frame_apply(q.frame, v[tri.corner1]), frame_apply(q.frame, v[tri.corner2])))
+        return false;
+    q.hit.surface = tri.surface;
+    q.hit.triangle = tri.index;
+    return true;
+}
+
+// Tests a leaf's triangles in order; true when one gave the hit a contact.
+bool sweep_leaf(SweepQuery& q, const TreeNode& leaf) {
     bool result = false;
-    if (node.left && tree_sweep_node(q, *node.left)) result = true;
-    if (node.right && tree_sweep_node(q, *node.right)) result = true;
+    const LeafTriangle* tri = q.tree.leaf_triangles.data() + leaf.first;
+    for (const LeafTriangle* end = tri + leaf.count; tri != end; ++tri)
+        if (sweep_leaf_triangle(q, *tri)) result = true;
     return result;
+}
+
+// The walk visits the leaves left to right, as the triangles' order decides
+// which of two contacts at the same time is kept.
+bool tree_walk(SweepQuery& q) {
+    const TreeNode* nodes = q.tree.nodes.data();
+    int32_t pending[kMaxTreeDepth];
+    int depth = 0;
+    int32_t at = 0;
+    bool result = false;
+    for (;;) {
+        const TreeNode& node = nodes[at];
+        if (boxes_meet(node.box, q.local) &&
+            (!line_test_worthwhile(node.box, q.local) || line_reaches(q.line, node.box, q.hit.time))) {
+            if (node.right != 0) {
+                pending[depth++] = node.right;
+                ++at;
+                continue;
+            }
+            if (sweep_leaf(q, node)) result = true;
+        }
+        if (depth == 0) return result;
+        at = pending[--depth];
+    }
+}
+
+// The triangles of one tree whose boxes meet a box in mesh coordinates, in
+// the walk's order (places in the tree's leaf list). A later query whose own
+// box lies inside that box can meet no other triangle, and the walk passes by
+// only triangles it could not accept, so testing these in order gives the
+// walk's result exactly.
+struct Gathered {
+    const TriangleTree* tree = nullptr;
+    Bounds local;
+    std::vector<int32_t> places;
+};
+
+// A few kept gatherings, so movers passing several meshes keep one each.
+// Library-wide and kept for the program's life, as the build's centres are.
+constexpr int kGatherings = 4;
+struct Gatherings {
+    Gathered kept[kGatherings];
+    int next = 0;  // the one to replace next
+};
+
+Gatherings& gatherings() {
+    static Gatherings* all = new Gatherings;
+    return *all;
+}
+
+void gather(Gathered& into, const TriangleTree& tree, const Bounds& local) {
+    into.tree = &tree;
+    into.local = local;
+    into.places.clear();
+    const TreeNode* nodes = tree.nodes.data();
+    int32_t pending[kMaxTreeDepth];
+    int depth = 0;
+    int32_t at = 0;
+    for (;;) {
+        const TreeNode& node = nodes[at];
+        if (boxes_meet(node.box, local)) {
+            if (node.right != 0) {
+                pending[depth++] = node.right;
+                ++at;
+                continue;
+            }
+            for (int32_t n = node.first; n < node.first + node.count; ++n)
+                if (boxes_meet(tree.leaf_triangles[size_t(n)].box, local)) into.places.push_back(n);
+        }
+        if (depth == 0) return;
+        at = pending[--depth];
+    }
+}
+
+bool contains(const Bounds& outer, const Bounds& inner) {
+    return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+// The kept gathering that holds the query's box, or a new one over the box
+// `ahead` grows the query's world box by.
+const Gathered& gathered_for(SweepQuery& q, const Frame& inverse, Vec3 origin, float ahead) {
+    Gatherings& all = gatherings();
+    for (const Gathered& g : all.kept)
+        if (g.tree == &q.tree && contains(g.local, q.local)) return g;
+    const float reach = ahead + std::fabs(q.radius);
+    Bounds world{{origin.x - reach, origin.y - reach, origin.z - reach},
+                 {origin.x + reach, origin.y + reach, origin.z + reach}};
+    Bounds region = bounds_mapped(world, inverse);
+    // Grown to hold the query's own box whatever the rounding.
+    bounds_add(region, q.local.min);
+    bounds_add(region, q.local.max);
+    Gathered& g = all.kept[all.next];
+    all.next = (all.next + 1) % kGatherings;
+    gather(g, q.tree, region);
+    return g;
 }
 
 }  // namespace
@@ -230,15 +358,22 @@ TriangleTree* c_tree_build(const MeshList* list) {
     }
     std::vector<int32_t> ids(tree->triangles.size());
     for (size_t i = 0; i < ids.size(); ++i) ids[i] = int32_t(i);
-    tree->root = tree_build_node(*tree, std::move(ids));
+    tree->leaf_triangles.reserve(ids.size());
+    tree_build_node(*tree, ids.data(), ids.size());
     return tree;
 }
 
-void c_tree_free(TriangleTree* tree) { delete tree; }
+void c_tree_free(TriangleTree* tree) {
+    if (!tree) return;
+    // A later tree may be made at the same address.
+    for (Gathered& g : gatherings().kept)
+        if (g.tree == tree) g.tree = nullptr;
+    delete tree;
+}
 
 bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
-                const Frame& frame, SweepHit& hit) {
-    if (!tree || !tree->root) return false;
+                const Frame& frame, SweepHit& hit, float ahead) {
+    if (!tree || tree->nodes.empty()) return false;
     Vec3 o = segment.origin;
     Vec3 end = vec_add(o, segment.displacement);
     Bounds world{{std::fmin(o.x, end.x) - radius, std::fmin(o.y, end.y) - radius,
@@ -249,5 +384,16 @@ bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
     if (!inverse) return false;
     SweepQuery q{*tree, segment, radius, frame, hit, bounds_mapped(world, *inverse),
                  local_line(segment, radius, frame)};
-    return tree_sweep_node(q, *tree->root);
+    // An empty query box (a segment with broken coordinates) meets nothing.
+    const Bounds& local = q.local;
+    if (!(local.min.x <= local.max.x && local.min.y <= local.max.y && local.min.z <= local.max.z))
+        return false;
+    // A move longer than its radius sweeps a thin shape, and the box it can
+    // reach holds far more triangles than a walk of each pass meets.
+    if (!(ahead > 0) || !(ahead <= std::fabs(radius))) return tree_walk(q);
+    const Gathered& g = gathered_for(q, *inverse, o, ahead);
+    bool result = false;
+    for (int32_t place : g.places)
+        if (sweep_leaf_triangle(q, tree->leaf_triangles[size_t(place)])) result = true;
+    return result;
 }

@@ -4,78 +4,68 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
 
 #include "collision/geometry/geometry.h"
 #include "collision/geometry/temporaries.h"
+#include "tests/unit/random_geometry.h"
 
 namespace {
-
-struct Tri {
-    Vec3 a, b, c;
-};
-
-// One surface holding the triangles, each with its own three vertices.
-TriangleTree* build(const std::vector<Tri>& tris, int32_t surface = 1) {
-    std::vector<int32_t> corners;
-    std::vector<float> verts;
-    for (const Tri& t : tris) {
-        for (const Vec3& v : {t.a, t.b, t.c}) {
-            corners.push_back(int32_t(verts.size() / 3));
-            verts.insert(verts.end(), {v.x, v.y, v.z});
-        }
-    }
-    MeshList* list = c_mesh_list_new();
-    c_mesh_list_append(list, int32_t(tris.size()), int32_t(verts.size() / 3), corners.data(),
-                       verts.data(), surface);
-    TriangleTree* tree = c_tree_build(list);
-    c_mesh_list_free(list);
-    return tree;
-}
 
 // A tiny triangle whose centre is exactly p.
 Tri speck(Vec3 p, float e = 0.01f) {
     return {{p.x - e, p.y - e, p.z - e}, {p.x + e, p.y + e, p.z + e}, p};
 }
 
-struct Rng {
-    std::mt19937 gen;
-    explicit Rng(unsigned seed) : gen(seed) {}
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); }
-    Vec3 point(float e) { return {uniform(-e, e), uniform(-e, e), uniform(-e, e)}; }
-};
+const TreeNode& root_of(const TriangleTree& tree) { return tree.nodes.front(); }
+bool is_leaf(const TreeNode& node) { return node.right == 0; }
+// An inner node's children: the left one follows it in the array.
+const TreeNode& left_of(const TriangleTree& tree, const TreeNode& node) {
+    return tree.nodes[size_t(&node - tree.nodes.data()) + 1];
+}
+const TreeNode& right_of(const TriangleTree& tree, const TreeNode& node) { return tree.nodes[size_t(node.right)]; }
 
-std::vector<Tri> random_mesh(Rng& rng, int count, float extent, float size) {
-    std::vector<Tri> tris;
-    for (int n = 0; n < count; ++n) {
-        Vec3 c = rng.point(extent);
-        tris.push_back({vec_add(c, rng.point(size)), vec_add(c, rng.point(size)), vec_add(c, rng.point(size))});
-    }
-    return tris;
+// A leaf's triangle ids in its order; none for an inner node.
+std::vector<int32_t> ids_of(const TriangleTree& tree, const TreeNode& node) {
+    std::vector<int32_t> ids;
+    if (!is_leaf(node)) return ids;
+    for (int32_t n = 0; n < node.count; ++n) ids.push_back(tree.leaf_triangles[size_t(node.first + n)].id);
+    return ids;
 }
 
-void collect_leaves(const TreeNode& node, std::vector<const TreeNode*>& out) {
-    if (!node.left && !node.right) {
-        out.push_back(&node);
+void collect_leaves(const TriangleTree& tree, const TreeNode& node, std::vector<int32_t>& out) {
+    if (is_leaf(node)) {
+        out.push_back(int32_t(&node - tree.nodes.data()));
         return;
     }
-    if (node.left) collect_leaves(*node.left, out);
-    if (node.right) collect_leaves(*node.right, out);
+    collect_leaves(tree, left_of(tree, node), out);
+    collect_leaves(tree, right_of(tree, node), out);
 }
 
-// Every node's box holds every corner of every triangle below it.
+// Every node's box holds every corner of every triangle below it, and a
+// leaf's entries carry their triangle's corners, numbers and own box.
 void collect_ids_checking_boxes(const TriangleTree& tree, const TreeNode& node, std::vector<int32_t>& ids) {
     std::vector<int32_t> below;
-    if (node.left || node.right) {
-        EXPECT_TRUE(node.ids.empty());
-        ASSERT_TRUE(node.left && node.right);
-        collect_ids_checking_boxes(tree, *node.left, below);
-        collect_ids_checking_boxes(tree, *node.right, below);
+    if (!is_leaf(node)) {
+        EXPECT_EQ(node.count, 0);
+        ASSERT_LT(size_t(node.right), tree.nodes.size());
+        collect_ids_checking_boxes(tree, left_of(tree, node), below);
+        collect_ids_checking_boxes(tree, right_of(tree, node), below);
     } else {
-        EXPECT_LE(node.ids.size(), 16u);
-        below = node.ids;
+        EXPECT_LE(node.count, 16);
+        below = ids_of(tree, node);
+        for (int32_t n = 0; n < node.count; ++n) {
+            const LeafTriangle& t = tree.leaf_triangles[size_t(node.first + n)];
+            const TriangleRecord& r = tree.triangles[size_t(t.id)];
+            EXPECT_TRUE(t.corner0 == r.corner0 && t.corner1 == r.corner1 && t.corner2 == r.corner2 &&
+                        t.surface == r.surface && t.index == r.index);
+            Bounds own = bounds_empty();
+            for (int32_t c : {r.corner0, r.corner1, r.corner2}) bounds_add(own, tree.vertices[size_t(c)]);
+            EXPECT_EQ(std::memcmp(&own, &t.box, sizeof own), 0);
+        }
     }
     for (int32_t id : below) {
         const TriangleRecord& r = tree.triangles[size_t(id)];
@@ -95,15 +85,15 @@ TEST(GeometryTree, StructureHoldsEveryTriangleOnce) {
     for (int count : {0, 1, 15, 16, 17, 33, 250, 2000}) {
         SCOPED_TRACE(count);
         TriangleTree* tree = build(random_mesh(rng, count, 10, 1));
-        ASSERT_TRUE(tree->root);
+        ASSERT_FALSE(tree->nodes.empty());
         std::vector<int32_t> ids;
-        collect_ids_checking_boxes(*tree, *tree->root, ids);
+        collect_ids_checking_boxes(*tree, root_of(*tree), ids);
         std::sort(ids.begin(), ids.end());
         ASSERT_EQ(ids.size(), size_t(count));
         for (int n = 0; n < count; ++n) EXPECT_EQ(ids[size_t(n)], n);
-        std::vector<const TreeNode*> in_order;
-        collect_leaves(*tree->root, in_order);
-        EXPECT_EQ(std::vector<const TreeNode*>(tree->leaves.begin(), tree->leaves.end()), in_order);
+        std::vector<int32_t> in_order;
+        collect_leaves(*tree, root_of(*tree), in_order);
+        EXPECT_EQ(tree->leaves, in_order);
         c_tree_free(tree);
     }
 }
@@ -111,16 +101,16 @@ TEST(GeometryTree, StructureHoldsEveryTriangleOnce) {
 TEST(GeometryTree, SixteenMakeOneLeafSeventeenSplitEightNine) {
     Rng rng(3);
     TriangleTree* sixteen = build(random_mesh(rng, 16, 5, 1));
-    EXPECT_FALSE(sixteen->root->left);
-    EXPECT_EQ(sixteen->root->ids.size(), 16u);
+    EXPECT_TRUE(is_leaf(root_of(*sixteen)));
+    EXPECT_EQ(ids_of(*sixteen, root_of(*sixteen)).size(), 16u);
     EXPECT_EQ(sixteen->leaves.size(), 1u);
     c_tree_free(sixteen);
 
     TriangleTree* seventeen = build(random_mesh(rng, 17, 5, 1));
-    ASSERT_TRUE(seventeen->root->left && seventeen->root->right);
-    EXPECT_TRUE(seventeen->root->ids.empty());
-    EXPECT_EQ(seventeen->root->left->ids.size(), 8u);
-    EXPECT_EQ(seventeen->root->right->ids.size(), 9u);
+    const TreeNode& root = root_of(*seventeen);
+    ASSERT_FALSE(is_leaf(root));
+    EXPECT_EQ(ids_of(*seventeen, left_of(*seventeen, root)).size(), 8u);
+    EXPECT_EQ(ids_of(*seventeen, right_of(*seventeen, root)).size(), 9u);
     c_tree_free(seventeen);
 }
 
@@ -155,7 +145,7 @@ TEST(GeometryTree, SplitAxisAndStableOrder) {
         };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
         TriangleTree* tree = build(tris);
-        std::vector<int32_t> left = tree->root->left->ids;
+        std::vector<int32_t> left = ids_of(*tree, left_of(*tree, root_of(*tree)));
         EXPECT_EQ(left, std::vector<int32_t>(order.begin(), order.begin() + 8));
         c_tree_free(tree);
     }
@@ -168,8 +158,9 @@ TEST(GeometryTree, SplitAxisAndStableOrder) {
         tall.push_back({{x, -5, 0}, {x + 0.05f, 5, 0}, {x, 0, 0.05f}});
     }
     TriangleTree* tree = build(tall);
-    EXPECT_EQ(tree->root->left->ids, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(tree->root->right->ids, (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(ids_of(*tree, left_of(*tree, root_of(*tree))), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ids_of(*tree, right_of(*tree, root_of(*tree))),
+              (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
     c_tree_free(tree);
 }
 
@@ -223,9 +214,10 @@ TEST(GeometryTree, CornersBeyond32767AreReached) {
 
 TEST(GeometryTree, EmptyTreeTouchingBoxesAndSingularFrames) {
     TriangleTree* empty = build({});
-    EXPECT_TRUE(empty->root->ids.empty());
-    EXPECT_EQ(empty->root->box.min.x, INFINITY);
-    EXPECT_EQ(empty->root->box.max.x, -INFINITY);
+    ASSERT_EQ(empty->nodes.size(), 1u);
+    EXPECT_EQ(root_of(*empty).count, 0);
+    EXPECT_EQ(root_of(*empty).box.min.x, INFINITY);
+    EXPECT_EQ(root_of(*empty).box.max.x, -INFINITY);
     SweepHit hit;
     hit.time = 0.7f;
     hit.surface = 4;
@@ -250,24 +242,6 @@ TEST(GeometryTree, EmptyTreeTouchingBoxesAndSingularFrames) {
     EXPECT_FALSE(tree_sweep(tree, {{0.25f, 0.25f, 1}, {0, 0, -2}}, 0.5f, flat, none));
     EXPECT_EQ(none.time, 1.0f);
     c_tree_free(tree);
-}
-
-Basis random_basis(Rng& rng) {
-    // A rotation, a non-uniform scale and a second rotation: a rotated child
-    // under a non-uniformly scaled parent.
-    auto rotation = [&]() {
-        Vec3 axis = vec_normalise(rng.point(1));
-        float angle = rng.uniform(-3.1f, 3.1f);
-        float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-        float x = axis.x, y = axis.y, z = axis.z;
-        return Basis{{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
-                     {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
-                     {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
-    };
-    Basis scale{{rng.uniform(0.3f, 3), 0, 0}, {0, rng.uniform(0.3f, 3), 0}, {0, 0, rng.uniform(0.3f, 3)}};
-    Basis a = rotation(), b = rotation();
-    Basis sb = *basis_mul(scale, b);
-    return *basis_mul(a, sb);
 }
 
 TEST(GeometryTree, SweepAgreesWithBruteForce) {
@@ -329,7 +303,7 @@ TEST(GeometryTree, BrokenCoordinatesBuildAndNeverHit) {
     }
     TriangleTree* tree = build(tris);
     std::vector<int32_t> ids;
-    collect_ids_checking_boxes(*tree, *tree->root, ids);
+    collect_ids_checking_boxes(*tree, root_of(*tree), ids);
     EXPECT_EQ(ids.size(), tris.size());
     EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), tris.size());
     for (int q = 0; q < 200; ++q) {
@@ -465,6 +439,67 @@ TEST(GeometryTree, RaysAtSharedEdgesAndCornersAlwaysHit) {
     }
     EXPECT_GT(rays, 15000);
     EXPECT_EQ(misses, 0) << "of " << rays << " rays";
+}
+
+// A move's later sweeps reuse the triangles gathered for the whole move; each
+// must give exactly what a fresh walk gives, inside the gathered box, beyond
+// it (where a new gathering is made), across meshes and after a tree is
+// freed and another built, perhaps at the same address.
+TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
+    Rng rng(99);
+    auto same = [](bool got_a, const SweepHit& a, bool got_b, const SweepHit& b) {
+        return got_a == got_b && a.time == b.time && a.normal.x == b.normal.x && a.normal.y == b.normal.y &&
+               a.normal.z == b.normal.z && a.surface == b.surface && a.triangle == b.triangle;
+    };
+    int compared = 0, hits = 0;
+    for (int round = 0; round < 6; ++round) {
+        std::vector<TriangleTree*> trees;
+        std::vector<Frame> frames;
+        for (int m = 0; m < 6; ++m) {  // more meshes than gatherings are kept
+            trees.push_back(build(random_mesh(rng, int(rng.uniform(20, 1500)), 6, rng.uniform(0.3f, 2)), m + 1));
+            frames.push_back({random_basis(rng), rng.point(3)});
+        }
+        for (int move = 0; move < 200; ++move) {
+            const size_t m = size_t(rng.uniform(0, 5.99f));
+            const Vec3 start = rng.point(8);
+            // Moves no longer than their radius gather; the others walk.
+            const float length = rng.uniform(0.1f, 2);
+            const float radius = move % 4 == 0 ? 0.f : rng.uniform(0.05f, 2.5f);
+            // Passes that start and end within the move's length of its start,
+            // then one that leaves it.
+            for (int pass = 0; pass < 5; ++pass) {
+                const float room = pass < 4 ? length : 4 * length;
+                const Vec3 from = vec_add(start, vec_scale(rng.point(1), room * 0.5f));
+                const Vec3 to = vec_add(start, vec_scale(rng.point(1), room * 0.5f));
+                const Segment s{from, vec_sub(to, from)};
+                SweepHit walked, gathered;
+                const bool got_walked = tree_sweep(trees[m], s, radius, frames[m], walked);
+                const bool got_gathered = tree_sweep(trees[m], s, radius, frames[m], gathered, length);
+                ASSERT_TRUE(same(got_walked, walked, got_gathered, gathered))
+                    << "round " << round << " move " << move << " pass " << pass;
+                ++compared;
+                hits += got_walked;
+            }
+        }
+        for (TriangleTree* tree : trees) c_tree_free(tree);
+    }
+    EXPECT_GT(hits, compared / 10);
+
+    // A tree built where a freed one was gathered from (the allocator tends
+    // to hand back the same address) never sees the old one's triangles.
+    const Segment down{{0.25f, 0.25f, 3}, {0, 0, -4}};
+    for (int n = 0; n < 4; ++n) {
+        TriangleTree* old_tree = build({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
+        SweepHit first;
+        ASSERT_TRUE(tree_sweep(old_tree, down, 0.5f, Frame{}, first, 0.5f));
+        c_tree_free(old_tree);
+        TriangleTree* new_tree = build({{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}});
+        SweepHit walked, gathered;
+        const bool got_walked = tree_sweep(new_tree, down, 0.5f, Frame{}, walked);
+        EXPECT_TRUE(same(got_walked, walked, tree_sweep(new_tree, down, 0.5f, Frame{}, gathered, 0.5f), gathered));
+        EXPECT_EQ(gathered.triangle, 1);
+        c_tree_free(new_tree);
+    }
 }
 
 }  // namespace
