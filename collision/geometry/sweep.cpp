@@ -158,11 +158,10 @@ bool sweep_edge_along(Vec3 a, Vec3 e, float length, Vec3 n, Vec3 m, const Segmen
 
     // Edge coordinates: x across the face towards its inside, y along the
     // edge, z along the face normal.
-    Basis* to_edge = basis_take();
-    *to_edge = {{m.x, e.x, n.x}, {m.y, e.y, n.y}, {m.z, e.z, n.z}};
-    Vec3 s = basis_apply(*to_edge, vec_sub(seg.origin, a));
+    const Basis to_edge{{m.x, e.x, n.x}, {m.y, e.y, n.y}, {m.z, e.z, n.z}};
+    Vec3 s = basis_apply(to_edge, vec_sub(seg.origin, a));
     Vec3 end = vec_add(seg.origin, seg.displacement);
-    Vec3 f = basis_apply(*to_edge, vec_sub(end, a));
+    Vec3 f = basis_apply(to_edge, vec_sub(end, a));
     Vec3 l = vec_sub(f, s);
 
     double k2 = double(l.x) * l.x + double(l.z) * l.z;
@@ -187,9 +186,8 @@ bool sweep_edge_along(Vec3 a, Vec3 e, float length, Vec3 n, Vec3 m, const Segmen
         if (t > hit.time) return false;
     }
     Vec3 local = vec_sub(vec_add_scaled(s, l, t), axis);
-    Basis* to_world = basis_take();
-    *to_world = {m, e, n};
-    Vec3 normal = vec_normalise(basis_apply(*to_world, local));
+    const Basis to_world{m, e, n};
+    Vec3 normal = vec_normalise(basis_apply(to_world, local));
     return hit_accept(hit, seg, t, normal);
 }
 

@@ -317,11 +317,15 @@ const Gathered& gathered_for(SweepQuery& q, const Frame& inverse, Vec3 origin, f
 // and moves near the same triangles test them again under the same frame.
 // The values are those the test would work out afresh, so keeping them
 // changes no result.
+// A place's triangle is worked out when its stamp is the placing's: a new
+// placing takes a new stamp instead of clearing the kept ones, so that
+// changing to it costs nothing however large the tree.
 struct Placing {
     const TriangleTree* tree = nullptr;
     Frame frame;
+    uint32_t stamp = 0;
     std::vector<PlacedTriangle> placed;
-    std::vector<uint8_t> ready;
+    std::vector<uint32_t> stamps;
 };
 
 // A few kept, so that the ellipsoid movers' and the sphere movers' frames of
@@ -330,6 +334,7 @@ constexpr int kPlacings = 4;
 struct Placings {
     Placing kept[kPlacings];
     int next = 0;  // the one to replace next
+    uint32_t last_stamp = 0;
 };
 
 Placings& placings() {
@@ -349,22 +354,34 @@ Placing& placing_for(const TriangleTree& tree, const Frame& frame) {
     all.next = (all.next + 1) % kPlacings;
     p.tree = &tree;
     p.frame = frame;
-    p.placed.resize(tree.leaf_triangles.size());
-    p.ready.assign(tree.leaf_triangles.size(), 0);
+    const size_t count = tree.leaf_triangles.size();
+    if (p.placed.size() < count) {
+        p.placed.resize(count);
+        p.stamps.resize(count, 0);
+    }
+    if (++all.last_stamp == 0) {  // every stamp ever given is to be forgotten
+        for (Placing& each : all.kept) std::fill(each.stamps.begin(), each.stamps.end(), 0);
+        for (Placing& each : all.kept) each.tree = nullptr;
+        all.last_stamp = 1;
+        p.tree = &tree;
+    }
+    p.stamp = all.last_stamp;
     return p;
 }
 
-// The exact test of one gathered triangle that its box and the line let
-// through, on its kept placed form.
+// The exact test of one gathered triangle that its box lets through, on its
+// kept placed form.
 inline bool sweep_gathered_triangle(SweepQuery& q, Placing& placing, int32_t place) {
     const LeafTriangle& tri = q.tree.leaf_triangles[size_t(place)];
-    if (!boxes_meet(tri.box, q.local) || !line_reaches(q.line, tri.box, q.hit.time)) return false;
+    // No line test: a move that gathers is no longer than its radius, so its
+    // line passes within reach of nearly every box its box meets.
+    if (!boxes_meet(tri.box, q.local)) return false;
     PlacedTriangle& placed = placing.placed[size_t(place)];
-    if (!placing.ready[size_t(place)]) {
+    if (placing.stamps[size_t(place)] != placing.stamp) {
         const Vec3* v = q.tree.vertices.data();
         place_triangle(placed, frame_apply(q.frame, v[tri.corner0]), frame_apply(q.frame, v[tri.corner1]),
                        frame_apply(q.frame, v[tri.corner2]));
-        placing.ready[size_t(place)] = 1;
+        placing.stamps[size_t(place)] = placing.stamp;
     }
     if (!sweep_placed_triangle(q.hit, q.segment, q.radius, placed)) return false;
     q.hit.surface = tri.surface;
