@@ -221,8 +221,33 @@ bool sweep_sphere(SweepHit& hit, const Segment& seg, float radius, Vec3 centre,
                   float target_radius);
 bool sweep_edge(Vec3 a, Vec3 b, Vec3 n, Vec3 m, const Segment& seg, float radius,
                 SweepHit& hit);
+// `e` is the edge's unit direction and `length` its length, as sweep_edge
+// finds them from its corners.
+bool sweep_edge_along(Vec3 a, Vec3 e, float length, Vec3 n, Vec3 m, const Segment& seg, float radius,
+                      SweepHit& hit);
 // The face normal is (c1 - c0) x (c2 - c0).
 bool sweep_triangle(SweepHit& hit, const Segment& seg, float radius, Vec3 c0, Vec3 c1, Vec3 c2);
+
+// The plane through a face's edge, perpendicular to the face, whose normal
+// points into the face.
+struct EdgePlane {
+    Vec3 m;
+    double dm = 0;
+};
+
+// What sweep_triangle works out from a triangle's placed corners alone, kept
+// so that a triangle tested again under the same frame skips that work.
+struct PlacedTriangle {
+    Vec3 corners[3];
+    Vec3 normal;
+    double negative_offset = 0;  // -(normal . corner 0)
+    EdgePlane edge_planes[3];    // edge e runs from corner e to corner e + 1
+    Vec3 edge_directions[3];
+    float edge_lengths[3] = {0, 0, 0};
+};
+void place_triangle(PlacedTriangle& out, Vec3 c0, Vec3 c1, Vec3 c2);
+// The same contact as sweep_triangle on the corners `tri` was placed from.
+bool sweep_placed_triangle(SweepHit& hit, const Segment& seg, float radius, const PlacedTriangle& tri);
 bool sweep_box(SweepHit& hit, const Segment& seg, float radius, const Bounds& box);
 
 // ---- triangle trees -----------------------------------------------------------

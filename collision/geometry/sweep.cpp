@@ -24,13 +24,6 @@ bool first_root(double k2, double k1, double k0, float& t) {
     return std::isfinite(t);
 }
 
-// The plane through the edge u -> w, perpendicular to a face of unit normal n,
-// whose normal points into the face.
-struct EdgePlane {
-    Vec3 m;
-    double dm = 0;
-};
-
 EdgePlane edge_plane(Vec3 u, Vec3 w, Vec3 n) {
     Vec3 apex = vec_add(u, n);
     Vec3 m = vec_normalise(vec_cross(vec_sub(w, apex), vec_sub(u, apex)));
@@ -81,10 +74,12 @@ bool line_meets_face(const Segment& seg, const Vec3* corners, int count) {
 // Face of unit normal n over the corners in `corners` (count 3 or 4, in order
 // around the face): the pushed-out plane, then, outside the face, its edges.
 // `reached_late` is set when the plane is reached only after the hit's time.
+// `known` holds the face's edge planes and directions when the caller kept
+// them from an earlier test; otherwise they are made as needed.
 bool sweep_face(SweepHit& hit, const Segment& seg, float r, const Vec3* corners, int count,
-                Vec3 n, double nd, bool& reached_late) {
+                Vec3 n, double nd, bool& reached_late, const PlacedTriangle* known = nullptr) {
     reached_late = false;
-    double plane_d = -vec_dot(n, corners[0]) - r;
+    double plane_d = (known ? known->negative_offset : -vec_dot(n, corners[0])) - r;
     float t = float(-(vec_dot(n, seg.origin) + plane_d) / nd);
     if (t > hit.time) {
         reached_late = true;
@@ -92,12 +87,15 @@ bool sweep_face(SweepHit& hit, const Segment& seg, float r, const Vec3* corners,
     }
     if (r == 0) return line_meets_face(seg, corners, count) && hit_accept(hit, seg, t, n);
     Vec3 p = segment_point(seg, t);
-    EdgePlane planes[4];
-    int built = 0;
+    EdgePlane made[4];
+    const EdgePlane* planes = known ? known->edge_planes : made;
+    int built = known ? count : 0;
     bool in = true;
     for (int e = 0; e < count; ++e) {
-        planes[e] = edge_plane(corners[e], corners[(e + 1) % count], n);
-        built = e + 1;
+        if (e >= built) {
+            made[e] = edge_plane(corners[e], corners[(e + 1) % count], n);
+            built = e + 1;
+        }
         if (!inside(planes[e], p)) {
             in = false;
             break;
@@ -105,10 +103,14 @@ bool sweep_face(SweepHit& hit, const Segment& seg, float r, const Vec3* corners,
     }
     if (in) return hit_accept(hit, seg, t, n);
     if (r <= 0) return false;
-    for (int e = built; e < count; ++e) planes[e] = edge_plane(corners[e], corners[(e + 1) % count], n);
+    for (int e = built; e < count; ++e) made[e] = edge_plane(corners[e], corners[(e + 1) % count], n);
     bool result = false;
     for (int e = 0; e < count; ++e) {
-        if (sweep_edge(corners[e], corners[(e + 1) % count], n, planes[e].m, seg, r, hit)) result = true;
+        const bool contact =
+            known ? sweep_edge_along(corners[e], known->edge_directions[e], known->edge_lengths[e], n,
+                                     planes[e].m, seg, r, hit)
+                  : sweep_edge(corners[e], corners[(e + 1) % count], n, planes[e].m, seg, r, hit);
+        if (contact) result = true;
     }
     return result;
 }
@@ -147,17 +149,19 @@ bool sweep_sphere(SweepHit& hit, const Segment& seg, float radius, Vec3 centre,
 bool sweep_edge(Vec3 a, Vec3 b, Vec3 n, Vec3 m, const Segment& seg, float radius,
                 SweepHit& hit) {
     Vec3 ab = vec_sub(b, a);
-    Vec3 e = vec_normalise(ab);
+    return sweep_edge_along(a, vec_normalise(ab), vec_length(ab), n, m, seg, radius, hit);
+}
+
+bool sweep_edge_along(Vec3 a, Vec3 e, float length, Vec3 n, Vec3 m, const Segment& seg, float radius,
+                      SweepHit& hit) {
     if (vec_is_zero(e)) return false;
-    float length = vec_length(ab);
 
     // Edge coordinates: x across the face towards its inside, y along the
     // edge, z along the face normal.
-    Basis* to_edge = basis_take();
-    *to_edge = {{m.x, e.x, n.x}, {m.y, e.y, n.y}, {m.z, e.z, n.z}};
-    Vec3 s = basis_apply(*to_edge, vec_sub(seg.origin, a));
+    const Basis to_edge{{m.x, e.x, n.x}, {m.y, e.y, n.y}, {m.z, e.z, n.z}};
+    Vec3 s = basis_apply(to_edge, vec_sub(seg.origin, a));
     Vec3 end = vec_add(seg.origin, seg.displacement);
-    Vec3 f = basis_apply(*to_edge, vec_sub(end, a));
+    Vec3 f = basis_apply(to_edge, vec_sub(end, a));
     Vec3 l = vec_sub(f, s);
 
     double k2 = double(l.x) * l.x + double(l.z) * l.z;
@@ -182,9 +186,8 @@ bool sweep_edge(Vec3 a, Vec3 b, Vec3 n, Vec3 m, const Segment& seg, float radius
         if (t > hit.time) return false;
     }
     Vec3 local = vec_sub(vec_add_scaled(s, l, t), axis);
-    Basis* to_world = basis_take();
-    *to_world = {m, e, n};
-    Vec3 normal = vec_normalise(basis_apply(*to_world, local));
+    const Basis to_world{m, e, n};
+    Vec3 normal = vec_normalise(basis_apply(to_world, local));
     return hit_accept(hit, seg, t, normal);
 }
 
@@ -195,6 +198,28 @@ bool sweep_triangle(SweepHit& hit, const Segment& seg, float radius, Vec3 c0, Ve
     const Vec3 corners[3] = {c0, c1, c2};
     bool reached_late;
     return sweep_face(hit, seg, radius, corners, 3, n, nd, reached_late);
+}
+
+void place_triangle(PlacedTriangle& out, Vec3 c0, Vec3 c1, Vec3 c2) {
+    out.corners[0] = c0;
+    out.corners[1] = c1;
+    out.corners[2] = c2;
+    out.normal = vec_normalise(vec_cross(vec_sub(c1, c0), vec_sub(c2, c0)));
+    out.negative_offset = -vec_dot(out.normal, c0);
+    for (int e = 0; e < 3; ++e) {
+        const Vec3 u = out.corners[e], w = out.corners[(e + 1) % 3];
+        out.edge_planes[e] = edge_plane(u, w, out.normal);
+        const Vec3 uw = vec_sub(w, u);
+        out.edge_directions[e] = vec_normalise(uw);
+        out.edge_lengths[e] = vec_length(uw);
+    }
+}
+
+bool sweep_placed_triangle(SweepHit& hit, const Segment& seg, float radius, const PlacedTriangle& tri) {
+    double nd = vec_dot(tri.normal, seg.displacement);
+    if (!(nd < 0)) return false;
+    bool reached_late;
+    return sweep_face(hit, seg, radius, tri.corners, 3, tri.normal, nd, reached_late, &tri);
 }
 
 bool sweep_box(SweepHit& hit, const Segment& seg, float radius, const Bounds& box) {

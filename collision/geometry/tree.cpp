@@ -7,6 +7,8 @@
 // gathers a triangle's corners only to find its box out of reach.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "collision/geometry/geometry.h"
 #include "collision/geometry/temporaries.h"
@@ -310,6 +312,83 @@ const Gathered& gathered_for(SweepQuery& q, const Frame& inverse, Vec3 origin, f
     return g;
 }
 
+// A tree's triangles placed by one frame, each worked out the first time a
+// sweep tests it and kept by its place in the leaf list: a mover's passes
+// and moves near the same triangles test them again under the same frame.
+// The values are those the test would work out afresh, so keeping them
+// changes no result.
+// A place's triangle is worked out when its stamp is the placing's: a new
+// placing takes a new stamp instead of clearing the kept ones, so that
+// changing to it costs nothing however large the tree.
+struct Placing {
+    const TriangleTree* tree = nullptr;
+    Frame frame;
+    uint32_t stamp = 0;
+    std::vector<PlacedTriangle> placed;
+    std::vector<uint32_t> stamps;
+};
+
+// A few kept, so that the ellipsoid movers' and the sphere movers' frames of
+// one mesh, or a few meshes, keep one each.
+constexpr int kPlacings = 4;
+struct Placings {
+    Placing kept[kPlacings];
+    int next = 0;  // the one to replace next
+    uint32_t last_stamp = 0;
+};
+
+Placings& placings() {
+    static Placings* all = new Placings;
+    return *all;
+}
+
+// Frames made by the same arithmetic from the same values are equal bit for
+// bit; one that differs only in the sign of a zero just gets its own placing.
+bool same_frame(const Frame& a, const Frame& b) { return std::memcmp(&a, &b, sizeof(Frame)) == 0; }
+
+Placing& placing_for(const TriangleTree& tree, const Frame& frame) {
+    Placings& all = placings();
+    for (Placing& p : all.kept)
+        if (p.tree == &tree && same_frame(p.frame, frame)) return p;
+    Placing& p = all.kept[all.next];
+    all.next = (all.next + 1) % kPlacings;
+    p.tree = &tree;
+    p.frame = frame;
+    const size_t count = tree.leaf_triangles.size();
+    if (p.placed.size() < count) {
+        p.placed.resize(count);
+        p.stamps.resize(count, 0);
+    }
+    if (++all.last_stamp == 0) {  // every stamp ever given is to be forgotten
+        for (Placing& each : all.kept) std::fill(each.stamps.begin(), each.stamps.end(), 0);
+        for (Placing& each : all.kept) each.tree = nullptr;
+        all.last_stamp = 1;
+        p.tree = &tree;
+    }
+    p.stamp = all.last_stamp;
+    return p;
+}
+
+// The exact test of one gathered triangle that its box lets through, on its
+// kept placed form.
+inline bool sweep_gathered_triangle(SweepQuery& q, Placing& placing, int32_t place) {
+    const LeafTriangle& tri = q.tree.leaf_triangles[size_t(place)];
+    // No line test: a move that gathers is no longer than its radius, so its
+    // line passes within reach of nearly every box its box meets.
+    if (!boxes_meet(tri.box, q.local)) return false;
+    PlacedTriangle& placed = placing.placed[size_t(place)];
+    if (placing.stamps[size_t(place)] != placing.stamp) {
+        const Vec3* v = q.tree.vertices.data();
+        place_triangle(placed, frame_apply(q.frame, v[tri.corner0]), frame_apply(q.frame, v[tri.corner1]),
+                       frame_apply(q.frame, v[tri.corner2]));
+        placing.stamps[size_t(place)] = placing.stamp;
+    }
+    if (!sweep_placed_triangle(q.hit, q.segment, q.radius, placed)) return false;
+    q.hit.surface = tri.surface;
+    q.hit.triangle = tri.index;
+    return true;
+}
+
 }  // namespace
 
 MeshList* c_mesh_list_new() { return new MeshList; }
@@ -368,6 +447,8 @@ void c_tree_free(TriangleTree* tree) {
     // A later tree may be made at the same address.
     for (Gathered& g : gatherings().kept)
         if (g.tree == tree) g.tree = nullptr;
+    for (Placing& p : placings().kept)
+        if (p.tree == tree) p.tree = nullptr;
     delete tree;
 }
 
@@ -392,8 +473,9 @@ bool tree_sweep(const TriangleTree* tree, const Segment& segment, float radius,
     // reach holds far more triangles than a walk of each pass meets.
     if (!(ahead > 0) || !(ahead <= std::fabs(radius))) return tree_walk(q);
     const Gathered& g = gathered_for(q, *inverse, o, ahead);
+    Placing& placing = placing_for(*tree, frame);
     bool result = false;
     for (int32_t place : g.places)
-        if (sweep_leaf_triangle(q, tree->leaf_triangles[size_t(place)])) result = true;
+        if (sweep_gathered_triangle(q, placing, place)) result = true;
     return result;
 }

@@ -485,11 +485,35 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
     }
     EXPECT_GT(hits, compared / 10);
 
-    // A tree built where a freed one was gathered from (the allocator tends
-    // to hand back the same address) never sees the old one's triangles.
+    // One mesh under more frames than placings are kept, taken in turn: a
+    // triangle kept placed under one frame is never tested under another.
+    {
+        TriangleTree* tree = build(random_mesh(rng, 400, 6, 1), 1);
+        std::vector<Frame> frames;
+        for (int f = 0; f < 6; ++f) frames.push_back({random_basis(rng), rng.point(1)});
+        int frame_hits = 0;
+        for (int move = 0; move < 300; ++move) {
+            const Frame& frame = frames[size_t(move) % frames.size()];
+            const Vec3 from = rng.point(6), to = vec_add(from, rng.point(1));
+            const Segment s{from, vec_sub(to, from)};
+            SweepHit walked, gathered;
+            const bool got_walked = tree_sweep(tree, s, 1.5f, frame, walked);
+            const bool got_gathered = tree_sweep(tree, s, 1.5f, frame, gathered, 1.5f);
+            ASSERT_TRUE(same(got_walked, walked, got_gathered, gathered)) << "move " << move;
+            frame_hits += got_walked;
+        }
+        EXPECT_GT(frame_hits, 30);
+        c_tree_free(tree);
+    }
+
+    // A tree built where a freed one was gathered from and placed under the
+    // same frame (the allocator tends to hand back the same address) never
+    // sees the old one's triangles.
     const Segment down{{0.25f, 0.25f, 3}, {0, 0, -4}};
     for (int n = 0; n < 4; ++n) {
-        TriangleTree* old_tree = build({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
+        // Above the new tree's triangles: kept from the old tree, it would be
+        // met first.
+        TriangleTree* old_tree = build({{{0, 0, 2.5f}, {1, 0, 2.5f}, {0, 1, 2.5f}}});
         SweepHit first;
         ASSERT_TRUE(tree_sweep(old_tree, down, 0.5f, Frame{}, first, 0.5f));
         c_tree_free(old_tree);
