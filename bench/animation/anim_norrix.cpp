@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -58,8 +59,9 @@ void Run(const bench::AnimOptions& options) {
     bench::PrintAnimResult("norrix", options, update_us, frame_us, made, heap);
 
     // The part of the update the playback's own angle rules fix, and the
-    // bytes a copy must own, for the table's floor lines.
-    const bench::AngleWork angles = bench::TimeAngleWork(copies, options.updates);
+    // bytes a copy must own, for the table's floor lines. A hundred runs give
+    // a steady median; more would only crowd a profile of the update.
+    const bench::AngleWork angles = bench::TimeAngleWork(copies, std::min(options.updates, 100));
     std::printf("norrix_floor copies %d angle_us %.1f conversions %d slerps %d "
                 "owned_per_copy_kb %.1f\n",
                 options.copies, angles.micros, angles.conversions, angles.slerps,
