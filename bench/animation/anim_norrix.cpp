@@ -4,11 +4,13 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/animation/anim_floor.h"
 #include "bench/animation/anim_runs.h"
 #include "bench/harness.h"
 #include "engine/norrix.h"
@@ -38,9 +40,10 @@ void Run(const bench::AnimOptions& options) {
         PresentFrame(0);
     };
     const long long before = bench::HeapInUse();
-    std::vector<TEntity*> copies;
+    std::vector<TMesh*> copies;
     for (int i = 0; i < options.copies; ++i) {
-        TEntity* copy = CopyEntity(ninja, nullptr);
+        auto* copy = dynamic_cast<TMesh*>(CopyEntity(ninja, nullptr));
+        if (!copy) throw std::runtime_error("a copy of the ninja is no mesh");
         const bench::AnimPlacement p = bench::AnimCopyPlacement(i, options.copies);
         PositionEntity(copy, p.x, p.y, p.z, 0);
         Animate(copy, 1, bench::kAnimFramesPerUpdate, 0, 0);
@@ -54,6 +57,15 @@ void Run(const bench::AnimOptions& options) {
     const double frame_us = bench::MedianMicros(options.frames, frame);
     const double update_us = bench::MedianMicros(options.updates, [] { UpdateWorld(1); }, true);
     bench::PrintAnimResult("norrix", options, update_us, frame_us, made, heap);
+
+    // The part of the update the playback's own angle rules fix, and the
+    // bytes a copy must own, for the table's floor lines. A hundred runs give
+    // a steady median; more would only crowd a profile of the update.
+    const bench::AngleWork angles = bench::TimeAngleWork(copies, std::min(options.updates, 100));
+    std::printf("norrix_floor copies %d angle_us %.1f conversions %d slerps %d "
+                "owned_per_copy_kb %.1f\n",
+                options.copies, angles.micros, angles.conversions, angles.slerps,
+                copies.empty() ? 0.0 : static_cast<double>(bench::BytesEachCopyOwns(*copies.front())) / 1024.0);
 }
 
 }  // namespace
