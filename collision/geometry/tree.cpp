@@ -313,24 +313,31 @@ const Gathered& gathered_for(SweepQuery& q, const Frame& inverse, Vec3 origin, f
 }
 
 // A tree's triangles placed by one frame, each worked out the first time a
-// sweep tests it and kept by its place in the leaf list: a mover's passes
-// and moves near the same triangles test them again under the same frame.
-// The values are those the test would work out afresh, so keeping them
-// changes no result.
-// A place's triangle is worked out when its stamp is the placing's: a new
-// placing takes a new stamp instead of clearing the kept ones, so that
-// changing to it costs nothing however large the tree.
+// sweep tests it: a mover's passes and moves near the same triangles test
+// them again under the same frame. The values are those the test would work
+// out afresh, so keeping them changes no result.
+// Only the triangles tested are kept, in the order they were first tested;
+// a slot per place in the leaf list finds them. A slot counts when its stamp
+// is the placing's: a new placing takes a new stamp instead of clearing the
+// slots, so that changing to it costs nothing however large the tree.
+struct PlaceSlot {
+    uint32_t stamp = 0;
+    uint32_t at = 0;  // in Placing::placed
+};
+
 struct Placing {
     const TriangleTree* tree = nullptr;
     Frame frame;
     uint32_t stamp = 0;
+    std::vector<PlaceSlot> slots;
     std::vector<PlacedTriangle> placed;
-    std::vector<uint32_t> stamps;
 };
 
 // A few kept, so that the ellipsoid movers' and the sphere movers' frames of
-// one mesh, or a few meshes, keep one each.
+// one mesh, or a few meshes, keep one each. A placing that has worked out
+// this many triangles starts afresh, so a huge tree keeps no more.
 constexpr int kPlacings = 4;
+constexpr size_t kMostPlaced = size_t(1) << 14;
 struct Placings {
     Placing kept[kPlacings];
     int next = 0;  // the one to replace next
@@ -340,6 +347,20 @@ struct Placings {
 Placings& placings() {
     static Placings* all = new Placings;
     return *all;
+}
+
+// Gives `p` a stamp none of its slots holds, and forgets what it placed.
+void restart_placing(Placing& p) {
+    Placings& all = placings();
+    if (++all.last_stamp == 0) {  // every stamp ever given is to be forgotten
+        for (Placing& each : all.kept) {
+            std::fill(each.slots.begin(), each.slots.end(), PlaceSlot{});
+            if (&each != &p) each.tree = nullptr;
+        }
+        all.last_stamp = 1;
+    }
+    p.stamp = all.last_stamp;
+    p.placed.clear();
 }
 
 // Frames made by the same arithmetic from the same values are equal bit for
@@ -354,18 +375,8 @@ Placing& placing_for(const TriangleTree& tree, const Frame& frame) {
     all.next = (all.next + 1) % kPlacings;
     p.tree = &tree;
     p.frame = frame;
-    const size_t count = tree.leaf_triangles.size();
-    if (p.placed.size() < count) {
-        p.placed.resize(count);
-        p.stamps.resize(count, 0);
-    }
-    if (++all.last_stamp == 0) {  // every stamp ever given is to be forgotten
-        for (Placing& each : all.kept) std::fill(each.stamps.begin(), each.stamps.end(), 0);
-        for (Placing& each : all.kept) each.tree = nullptr;
-        all.last_stamp = 1;
-        p.tree = &tree;
-    }
-    p.stamp = all.last_stamp;
+    if (p.slots.size() < tree.leaf_triangles.size()) p.slots.resize(tree.leaf_triangles.size());
+    restart_placing(p);
     return p;
 }
 
@@ -376,14 +387,16 @@ inline bool sweep_gathered_triangle(SweepQuery& q, Placing& placing, int32_t pla
     // No line test: a move that gathers is no longer than its radius, so its
     // line passes within reach of nearly every box its box meets.
     if (!boxes_meet(tri.box, q.local)) return false;
-    PlacedTriangle& placed = placing.placed[size_t(place)];
-    if (placing.stamps[size_t(place)] != placing.stamp) {
+    PlaceSlot& slot = placing.slots[size_t(place)];
+    if (slot.stamp != placing.stamp) {
+        if (placing.placed.size() == kMostPlaced) restart_placing(placing);
+        slot = {placing.stamp, uint32_t(placing.placed.size())};
         const Vec3* v = q.tree.vertices.data();
-        place_triangle(placed, frame_apply(q.frame, v[tri.corner0]), frame_apply(q.frame, v[tri.corner1]),
-                       frame_apply(q.frame, v[tri.corner2]));
-        placing.stamps[size_t(place)] = placing.stamp;
+        placing.placed.emplace_back();
+        place_triangle(placing.placed.back(), frame_apply(q.frame, v[tri.corner0]),
+                       frame_apply(q.frame, v[tri.corner1]), frame_apply(q.frame, v[tri.corner2]));
     }
-    if (!sweep_placed_triangle(q.hit, q.segment, q.radius, placed)) return false;
+    if (!sweep_placed_triangle(q.hit, q.segment, q.radius, placing.placed[slot.at])) return false;
     q.hit.surface = tri.surface;
     q.hit.triangle = tri.index;
     return true;

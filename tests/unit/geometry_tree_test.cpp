@@ -506,6 +506,25 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
         c_tree_free(tree);
     }
 
+    // A dense mesh whose moves place more triangles than a placing keeps:
+    // it starts afresh on the way, and every result stays the walk's.
+    {
+        TriangleTree* tree = build(random_mesh(rng, 30000, 6, 0.3f), 1);
+        const Frame frame{random_basis(rng), rng.point(1)};
+        int dense_hits = 0;
+        for (int move = 0; move < 200; ++move) {
+            const Vec3 from = rng.point(6), to = vec_add(from, rng.point(1));
+            const Segment s{from, vec_sub(to, from)};
+            SweepHit walked, gathered;
+            const bool got_walked = tree_sweep(tree, s, 1.5f, frame, walked);
+            const bool got_gathered = tree_sweep(tree, s, 1.5f, frame, gathered, 1.5f);
+            ASSERT_TRUE(same(got_walked, walked, got_gathered, gathered)) << "move " << move;
+            dense_hits += got_walked;
+        }
+        EXPECT_GT(dense_hits, 100);
+        c_tree_free(tree);
+    }
+
     // A tree built where a freed one was gathered from and placed under the
     // same frame (the allocator tends to hand back the same address) never
     // sees the old one's triangles.
