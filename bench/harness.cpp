@@ -1,6 +1,7 @@
 #include "bench/harness.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -57,13 +58,19 @@ Options ParseOptions(int argc, char** argv) {
     return o;
 }
 
-double FrameStats::Median() const {
-    if (frame_us.empty()) return 0;
-    std::vector<double> v = frame_us;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
+
+long long HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
+}
+
+double FrameStats::Median() const { return bench::Median(frame_us); }
 
 double FrameStats::Worst() const {
     return frame_us.empty() ? 0 : *std::max_element(frame_us.begin(), frame_us.end());

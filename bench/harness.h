@@ -46,6 +46,13 @@ FrameRun RunFrames(const SceneSetup& setup, const Options& options,
 
 void PrintResult(const char* program, const SceneSetup& setup, const FrameRun& run);
 
+// The middle value (the mean of the two middle ones for an even count); 0 for
+// none.
+double Median(std::vector<double> values);
+
+// glibc's bytes in use (small blocks and mapped ones).
+long long HeapInUse();
+
 // A temporary folder with the sample media unpacked (gzipped files are
 // gunzipped) and the checker texture written; removed by the destructor.
 class MediaDir {

@@ -1,6 +1,5 @@
 #include "bench/animation/anim_runs.h"
 
-#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -9,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "bench/harness.h"
 
 namespace bench {
 
@@ -65,11 +67,6 @@ float AnimCameraZ(int n) {
     return -std::max({half_w, half_h * 4 / 3, 12.0f});
 }
 
-long long HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<long long>(m.uordblks + m.hblkhd);
-}
-
 double MedianMicros(int runs, const std::function<void()>& step, bool on_cpu) {
     const auto now_us = [on_cpu] {
         if (!on_cpu)
@@ -87,9 +84,7 @@ double MedianMicros(int runs, const std::function<void()>& step, bool on_cpu) {
         step();
         us.push_back(now_us() - t0);
     }
-    std::sort(us.begin(), us.end());
-    const size_t n = us.size();
-    return n % 2 ? us[n / 2] : (us[n / 2 - 1] + us[n / 2]) / 2;
+    return Median(std::move(us));
 }
 
 void PrintAnimResult(const char* program, const AnimOptions& options, double update_us,

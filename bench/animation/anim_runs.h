@@ -41,9 +41,6 @@ AnimPlacement AnimCopyPlacement(int i, int n);
 // The camera's distance back along -z that keeps n copies in view.
 float AnimCameraZ(int n);
 
-// glibc's bytes in use (small blocks and mapped ones).
-long long HeapInUse();
-
 // Median time in microseconds of `runs` calls of step: wall-clock time, or
 // with on_cpu the time this thread ran, which other programs on a busy
 // machine do not lengthen (for steps that run on this thread alone).

@@ -39,12 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using level_workload::Ray;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Microseconds per operation of one call of `work` doing `ops` operations.
 double TimePer(int ops, const std::function<void()>& work) {
     const Clock::time_point start = Clock::now();
@@ -281,7 +275,7 @@ void Run(const Choice& choice) {
         }
     }
     for (const Row& row : rows)
-        std::printf("row %s norrix_us %.3f irrlicht_us %.3f\n", row.name.c_str(), Median(row.n), Median(row.i));
+        std::printf("row %s norrix_us %.3f irrlicht_us %.3f\n", row.name.c_str(), bench::Median(row.n), bench::Median(row.i));
     int agree = 0, compared = 0;
     CountAgreement(level, short_rays, agree, compared);
     CountAgreement(level, long_rays, agree, compared);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace bench {
 
@@ -83,9 +84,8 @@ void TimeImport(const char* program, const ImportOptions& options, const std::fu
         load();
         again.push_back(Milliseconds(Clock::now() - start));
     }
-    std::sort(again.begin(), again.end());
     const size_t n = again.size();
-    const double median = n % 2 ? again[n / 2] : (again[n / 2 - 1] + again[n / 2]) / 2;
+    const double median = Median(std::move(again));
     const std::string row = options.model->row + (options.hold_mib ? "@" + std::to_string(options.hold_mib) + "MiB" : "");
     std::printf("%s %s first_ms %.3f again_ms %.3f loads %zu\n", program, row.c_str(), first, median, n + 1);
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/irrlicht_headers.h"
+#include "bench/harness.h"
 #include "engine/animation/bone_animation.h"
 #include "engine/loaders/md2_loader.h"
 #include "engine/mesh/mesh.h"
@@ -38,17 +39,6 @@
 #include "tests/sample_media.h"
 
 namespace {
-
-long long HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<long long>(m.uordblks + m.hblkhd);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 long long ArrayBytes(const TSurface& s) {
     const long long v = std::max(s.no_verts, 0), t = std::max(s.no_tris, 0);
@@ -164,18 +154,18 @@ int main(int argc, char** argv) {
             for (int side = 0; side < 2; ++side) {
                 if ((side + r) % 2 == 0) {
                     out.Mute();
-                    const long long before = HeapInUse();
+                    const long long before = bench::HeapInUse();
                     const auto t0 = Clock::now();
                     TMesh* mesh = m.load(path);
                     const auto t1 = Clock::now();
-                    const long long held = HeapInUse() - before;
+                    const long long held = bench::HeapInUse() - before;
                     out.Restore();
                     norrix.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                     norrix_heap = held;
                     arrays = ArrayBytes(mesh);
                     TEntity::FreeEntities(*TEntity::entity_list);
                 } else {
-                    const long long before = HeapInUse();
+                    const long long before = bench::HeapInUse();
                     const auto t0 = Clock::now();
                     irr::scene::IAnimatedMesh* mesh = smgr->getMesh(path.c_str());
                     const auto t1 = Clock::now();
@@ -185,13 +175,13 @@ int main(int argc, char** argv) {
                     }
                     mesh->grab();
                     smgr->getMeshCache()->removeMesh(mesh);
-                    irrl_heap = HeapInUse() - before;
+                    irrl_heap = bench::HeapInUse() - before;
                     mesh->drop();
                     irrl.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 }
             }
         }
-        const double n_ms = Median(norrix), i_ms = Median(irrl);
+        const double n_ms = bench::Median(norrix), i_ms = bench::Median(irrl);
         const double mb = static_cast<double>(bytes) / 1e6;
         const std::string row = std::string(m.file) + (warm ? "@warm" : "");
         std::printf("%-16s %9ld %9.3f %9.3f %7.2f %11.1f %10.1f %11lld %10lld %10lld %11.3f\n", row.c_str(), bytes,
