@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/child_process.h"
 #include "tests/sample_media.h"
 
 namespace {
@@ -189,28 +190,13 @@ TEST(DemoEndToEnd, ShowsTheTexturedSceneMovesWithTheArrowsAndEndsOnEscape) {
         _exit(127);
     }
     // Whatever fails below, the program does not outlive the test.
-    struct Reaper {
-        pid_t pid;
-        bool done = false;
-        ~Reaper() {
-            if (done) return;
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } reaper{pid};
-    auto finished = [&](int& status, std::chrono::milliseconds within) {
-        for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return reaper.done = true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    };
+    Reaper reaper{pid};
 
     std::string window;
     int status = 0;
     for (int i = 0; i < 200 && window.empty(); ++i) {
         std::istringstream(Shell("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null")) >> window;
-        if (window.empty() && finished(status, 50ms)) FAIL() << "the program ended at start-up, status " << status;
+        if (window.empty() && EndedWithin(reaper, status, 50ms)) FAIL() << "the program ended at start-up, status " << status;
     }
     ASSERT_FALSE(window.empty()) << "no window appeared";
 
@@ -263,7 +249,7 @@ TEST(DemoEndToEnd, ShowsTheTexturedSceneMovesWithTheArrowsAndEndsOnEscape) {
     // Held until the program has ended: a frame that takes longer than a
     // short press could miss it.
     Shell("xdotool keydown Escape");
-    const bool ended = finished(status, patience);
+    const bool ended = EndedWithin(reaper, status, patience);
     Shell("xdotool keyup Escape");
     ASSERT_TRUE(ended) << "the program did not end on Escape";
     ASSERT_TRUE(WIFEXITED(status));

@@ -18,32 +18,13 @@
 #include <thread>
 
 #include "engine/norrix.h"
+#include "tests/child_process.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits for the child to end; false when it is still running after `within`.
-bool Ended(pid_t pid, int& status, std::chrono::milliseconds within) {
-    for (auto end = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < end;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-// Kills the child if a check below fails before it has ended.
-struct Reaper {
-    pid_t pid;
-    bool done = false;
-    ~Reaper() {
-        if (done) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-};
 
 // A first program's loop: it draws until Escape. Before it says it is
 // running, it has been asked to close its window and to quit, and has gone
@@ -92,10 +73,9 @@ TEST(SignalEnd, SigintAndSigtermEndADrawingProgramByTheirDefaultAction) {
         close(fds[0]);
         int status = 0;
         ASSERT_TRUE(ready) << "the program stopped before its frames"
-                           << (Ended(pid, status, 1s) ? ", status " + std::to_string(status) : "");
+                           << (EndedWithin(reaper, status, 1s) ? ", status " + std::to_string(status) : "");
         ASSERT_EQ(kill(pid, sig), 0);
-        reaper.done = Ended(pid, status, 10s);
-        ASSERT_TRUE(reaper.done) << "the program did not end on the signal";
+        ASSERT_TRUE(EndedWithin(reaper, status, 10s)) << "the program did not end on the signal";
         ASSERT_TRUE(WIFSIGNALED(status)) << "it ended by itself, status " << status;
         EXPECT_EQ(WTERMSIG(status), sig);
     }
@@ -135,16 +115,13 @@ TEST(SignalEnd, SigintAndSigtermEndTheDemonstration) {
                 if (fgets(line, sizeof line, p)) std::istringstream(line) >> window;
                 pclose(p);
             }
-            if (window.empty() && Ended(pid, status, 100ms)) {
-                reaper.done = true;
+            if (window.empty() && EndedWithin(reaper, status, 100ms))
                 FAIL() << "the program ended at start-up, status " << status;
-            }
         }
         ASSERT_FALSE(window.empty()) << "no window appeared";
         std::this_thread::sleep_for(300ms);  // into its frames
         ASSERT_EQ(kill(pid, sig), 0);
-        reaper.done = Ended(pid, status, 20s);
-        ASSERT_TRUE(reaper.done) << "the program did not end on the signal";
+        ASSERT_TRUE(EndedWithin(reaper, status, 20s)) << "the program did not end on the signal";
         ASSERT_TRUE(WIFSIGNALED(status)) << "it ended by itself, status " << status;
         EXPECT_EQ(WTERMSIG(status), sig);
     }
