@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -266,13 +267,14 @@ TEST_F(Containment, TrialReadLeavesTheProgramsArchiveOffsetAlone) {
 
 // ---- The trial's read and the program's are one read ----
 
-// What a probe reader saw of its stack, in memory the trial child shares
-// with the program.
+// What a probe reader saw of its stack and its heap, in memory the trial
+// child shares with the program.
 struct ProbeSightings {
     int count;
     struct {
         uintptr_t frame;
         uint64_t digest;  // of the read stack's bytes from the frame to its top
+        uintptr_t block;  // where the heap put the reader's first allocation
     } reads[4];
 };
 
@@ -286,7 +288,10 @@ public:
     }
     irr::scene::IAnimatedMesh* createMesh(irr::io::IReadFile*) override {
         const auto* frame = static_cast<const unsigned char*>(__builtin_frame_address(0));
-        if (sightings_->count < 4) sightings_->reads[sightings_->count] = {reinterpret_cast<uintptr_t>(frame), Digest(frame)};
+        const auto block = std::make_unique<char[]>(200);
+        if (sightings_->count < 4)
+            sightings_->reads[sightings_->count] = {reinterpret_cast<uintptr_t>(frame), Digest(frame),
+                                                    reinterpret_cast<uintptr_t>(block.get())};
         ++sightings_->count;
         auto* mesh = new irr::scene::SAnimatedMesh;
         irr::scene::SMesh* frame_mesh = fixtures::TriangleMesh(0);
@@ -337,8 +342,10 @@ TEST_F(Containment, TheProgramsReadRunsWhereTheTrialsRanOverTheSameBytes) {
         EXPECT_EQ(sightings->reads[i].frame, sightings->reads[0].frame);
     }
     // The program's read right after the trial finds every byte above the
-    // reader as the child found it.
+    // reader as the child found it, and the heap as the child found it: the
+    // program allocated nothing between the fork and its read.
     EXPECT_EQ(sightings->reads[1].digest, sightings->reads[0].digest);
+    EXPECT_EQ(sightings->reads[1].block, sightings->reads[0].block);
     munmap(sightings, sizeof(ProbeSightings));
 }
 
