@@ -1,8 +1,7 @@
 #include "engine/math/matrix.h"
 
-#include <emmintrin.h>
-
 #include "engine/math/degrees.h"
+#include "engine/math/matrix_product.h"
 
 int TMatrix::LoadIdentity() {
     for (int i = 0; i < 4; ++i)
@@ -28,56 +27,8 @@ TMatrix TMatrix::Inverse() const {
     return r;
 }
 
-namespace {
-
-// Two floats at p widened into one pair of doubles.
-inline __m128d WidePair(const float* p) {
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-}
-
-}  // namespace
-
 int TMatrix::Multiply(const TMatrix& m) {
-    // Element (column i, row j) is the sum of grid[k][j] x m.grid[i][k] over
-    // k = 0..3, widened to double and added in that order from 0.0, as the
-    // plain triple loop does; pairs of doubles change nothing in the
-    // rounding. Rows 0 and 1 of a column are one pair, and row 2 of two
-    // columns another. Every sum is formed before any is stored, so m may be
-    // this matrix. The bottom row is kept.
-    __m128d rows01[4], row2[4];
-    for (int k = 0; k < 4; ++k) {
-        rows01[k] = WidePair(&grid[k][0]);
-        row2[k] = _mm_set1_pd(grid[k][2]);
-    }
-    const __m128d zero = _mm_setzero_pd();
-    __m128d sums01[4], sums2[2];
-    for (int i = 0; i < 4; i += 2) {
-        const __m128d b[2][2] = {{WidePair(&m.grid[i][0]), WidePair(&m.grid[i][2])},
-                                 {WidePair(&m.grid[i + 1][0]), WidePair(&m.grid[i + 1][2])}};
-        __m128d s0 = zero, s1 = zero, s2 = zero;
-        for (int k = 0; k < 4; ++k) {
-            const __m128d b0 = b[0][k / 2], b1 = b[1][k / 2];
-            // m.grid[i][k] and m.grid[i + 1][k], each in both lanes, and as a pair.
-            const __m128d e0 = k % 2 ? _mm_unpackhi_pd(b0, b0) : _mm_unpacklo_pd(b0, b0);
-            const __m128d e1 = k % 2 ? _mm_unpackhi_pd(b1, b1) : _mm_unpacklo_pd(b1, b1);
-            const __m128d pair = k % 2 ? _mm_unpackhi_pd(b0, b1) : _mm_unpacklo_pd(b0, b1);
-            s0 = _mm_add_pd(s0, _mm_mul_pd(rows01[k], e0));
-            s1 = _mm_add_pd(s1, _mm_mul_pd(rows01[k], e1));
-            s2 = _mm_add_pd(s2, _mm_mul_pd(row2[k], pair));
-        }
-        sums01[i] = s0;
-        sums01[i + 1] = s1;
-        sums2[i / 2] = s2;
-    }
-    for (int i = 0; i < 4; ++i) {
-        const __m128 rows = _mm_cvtpd_ps(sums01[i]);
-        _mm_storel_pi(reinterpret_cast<__m64*>(&grid[i][0]), rows);
-    }
-    for (int i = 0; i < 4; i += 2) {
-        const __m128 rows = _mm_cvtpd_ps(sums2[i / 2]);
-        grid[i][2] = _mm_cvtss_f32(rows);
-        grid[i + 1][2] = _mm_cvtss_f32(_mm_shuffle_ps(rows, rows, 1));
-    }
+    MultiplyInPlace(grid, m.grid);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/math/box.h"
 #include "engine/math/matrix.h"
+#include "engine/math/matrix_product.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
@@ -161,13 +162,16 @@ TMatrix PlainProduct(const TMatrix& a, const TMatrix& b) {
     return r;
 }
 
-// Same bits, so that -0 against 0 and NaNs count.
+// Same bits, so that -0 against 0 counts; any NaN matches any NaN, as which
+// operand's NaN an addition passes on is the compiler's choice.
 void ExpectSameBits(const TMatrix& got, const TMatrix& want) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
-            EXPECT_EQ(std::bit_cast<uint32_t>(got.grid[c][r]), std::bit_cast<uint32_t>(want.grid[c][r]))
-                << "column " << c << " row " << r << ": " << got.grid[c][r] << " against "
-                << want.grid[c][r];
+            if (!std::isnan(got.grid[c][r]) || !std::isnan(want.grid[c][r])) {
+                EXPECT_EQ(std::bit_cast<uint32_t>(got.grid[c][r]), std::bit_cast<uint32_t>(want.grid[c][r]))
+                    << "column " << c << " row " << r << ": " << got.grid[c][r] << " against "
+                    << want.grid[c][r];
+            }
 }
 
 TEST(Matrix, MultiplyIsThePlainProductBitForBit) {
@@ -198,6 +202,18 @@ TEST(Matrix, MultiplyIsThePlainProductBitForBit) {
         TMatrix square = a;
         square.Multiply(square);
         ExpectSameBits(square, PlainProduct(a, a));
+        // Both forms, whichever Multiply picks on this processor.
+        TMatrix pairs = a;
+        MultiplyInPairs(pairs.grid, b.grid);
+        ExpectSameBits(pairs, PlainProduct(a, b));
+        if (HasAvx2()) {
+            TMatrix fours = a;
+            MultiplyInFours(fours.grid, b.grid);
+            ExpectSameBits(fours, PlainProduct(a, b));
+            fours = a;
+            MultiplyInFours(fours.grid, fours.grid);
+            ExpectSameBits(fours, PlainProduct(a, a));
+        }
         if (HasFailure()) break;
     }
 }
