@@ -2,8 +2,9 @@
 // has. Every form gives the same floats: each element is widened to double,
 // the four products of a sum are added in the order k = 0..3 starting from
 // 0.0, and the sum is rounded to float once, as the plain triple loop does
-// (lanes of doubles round exactly as single doubles). Kept apart so tests
-// can hold each form against the plain loop.
+// (lanes of doubles round exactly as single doubles, and neither form's
+// target has FMA, which would fuse a product into its sum). Kept apart so
+// tests can hold each form against the plain loop.
 #pragma once
 
 // Each form: a := a x b over the top three rows, the bottom row of a kept;
