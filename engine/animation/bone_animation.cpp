@@ -278,17 +278,10 @@ void PoseBone(TBone& bone, const Pose& p, unsigned pass) {
 
     bone.mat2 = bone.mat;
     if (bone.parent) {
-        TMatrix world = bone.parent->mat;
-        world.Multiply(bone.mat);
-        bone.mat = world;
-        if (TBone* up = AsBone(bone.parent)) {
-            TMatrix pose = up->mat2;
-            pose.Multiply(bone.mat2);
-            bone.mat2 = pose;
-        }
+        TMatrix::Product(bone.parent->mat, bone.mat, bone.mat);
+        if (TBone* up = AsBone(bone.parent)) TMatrix::Product(up->mat2, bone.mat2, bone.mat2);
     }
-    bone.tform_mat = bone.mat2;
-    bone.tform_mat.Multiply(bone.inv_mat);
+    TMatrix::Product(bone.mat2, bone.inv_mat, bone.tform_mat);
     if (!bone.child_list.IsEmpty()) RefreshAttached(bone, pass);
 }
 

@@ -28,8 +28,12 @@ TMatrix TMatrix::Inverse() const {
 }
 
 int TMatrix::Multiply(const TMatrix& m) {
-    MultiplyInPlace(grid, m.grid);
+    MatrixProduct(grid, m.grid, grid);
     return 0;
+}
+
+void TMatrix::Product(const TMatrix& a, const TMatrix& b, TMatrix& out) {
+    MatrixProduct(a.grid, b.grid, out.grid);
 }
 
 int TMatrix::Translate(float x, float y, float z) {

@@ -11,7 +11,7 @@ inline __m128d WidePair(const float* p) {
 
 }  // namespace
 
-void MultiplyInPairs(float (&a)[4][4], const float (&b)[4][4]) {
+void MultiplyInPairs(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]) {
     // Rows 0 and 1 of a column are one pair, and row 2 of two columns
     // another. Every sum is formed before any is stored.
     __m128d rows01[4], row2[4];
@@ -39,16 +39,19 @@ void MultiplyInPairs(float (&a)[4][4], const float (&b)[4][4]) {
         sums01[i + 1] = s1;
         sums2[i / 2] = s2;
     }
-    for (int i = 0; i < 4; ++i)
-        _mm_storel_pi(reinterpret_cast<__m64*>(&a[i][0]), _mm_cvtpd_ps(sums01[i]));
+    for (int i = 0; i < 4; ++i) {
+        out[i][3] = a[i][3];
+        _mm_storel_pi(reinterpret_cast<__m64*>(&out[i][0]), _mm_cvtpd_ps(sums01[i]));
+    }
     for (int i = 0; i < 4; i += 2) {
         const __m128 rows = _mm_cvtpd_ps(sums2[i / 2]);
-        a[i][2] = _mm_cvtss_f32(rows);
-        a[i + 1][2] = _mm_cvtss_f32(_mm_shuffle_ps(rows, rows, 1));
+        out[i][2] = _mm_cvtss_f32(rows);
+        out[i + 1][2] = _mm_cvtss_f32(_mm_shuffle_ps(rows, rows, 1));
     }
 }
 
-__attribute__((target("avx2"))) void MultiplyInFours(float (&a)[4][4], const float (&b)[4][4]) {
+__attribute__((target("avx2"))) void MultiplyInFours(const float (&a)[4][4], const float (&b)[4][4],
+                                                    float (&out)[4][4]) {
     // A whole column in one register; the fourth lane works on the bottom
     // row, and its result is dropped. Every sum is formed before any is
     // stored.
@@ -65,7 +68,7 @@ __attribute__((target("avx2"))) void MultiplyInFours(float (&a)[4][4], const flo
         sums[i] = _mm256_cvtpd_ps(s);
     }
     for (int i = 0; i < 4; ++i)
-        _mm_storeu_ps(a[i], _mm_blend_ps(sums[i], _mm_loadu_ps(a[i]), 0b1000));
+        _mm_storeu_ps(out[i], _mm_blend_ps(sums[i], _mm_loadu_ps(a[i]), 0b1000));
 }
 
 bool HasAvx2() {
@@ -76,9 +79,9 @@ bool HasAvx2() {
     return has;
 }
 
-void MultiplyInPlace(float (&a)[4][4], const float (&b)[4][4]) {
+void MatrixProduct(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]) {
     if (HasAvx2())
-        MultiplyInFours(a, b);
+        MultiplyInFours(a, b, out);
     else
-        MultiplyInPairs(a, b);
+        MultiplyInPairs(a, b, out);
 }

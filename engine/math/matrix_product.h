@@ -7,14 +7,14 @@
 // tests can hold each form against the plain loop.
 #pragma once
 
-// Each form: a := a x b over the top three rows, the bottom row of a kept;
-// b may be a itself.
+// Each form: out := a x b over the top three rows, with a's bottom row; out
+// may be a or b, as every sum is formed before any is stored.
 
 // Pairs of doubles (SSE2, which every x86-64 processor has).
-void MultiplyInPairs(float (&a)[4][4], const float (&b)[4][4]);
+void MultiplyInPairs(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]);
 // Fours of doubles (AVX2); only for a processor that has AVX2.
-void MultiplyInFours(float (&a)[4][4], const float (&b)[4][4]);
+void MultiplyInFours(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]);
 bool HasAvx2();
 
 // The widest of the two this processor runs.
-void MultiplyInPlace(float (&a)[4][4], const float (&b)[4][4]);
+void MatrixProduct(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]);

@@ -202,17 +202,30 @@ TEST(Matrix, MultiplyIsThePlainProductBitForBit) {
         TMatrix square = a;
         square.Multiply(square);
         ExpectSameBits(square, PlainProduct(a, a));
+        // Into a third matrix, and over either operand.
+        TMatrix into;
+        TMatrix::Product(a, b, into);
+        ExpectSameBits(into, PlainProduct(a, b));
+        TMatrix over_b = b;
+        TMatrix::Product(a, over_b, over_b);
+        ExpectSameBits(over_b, PlainProduct(a, b));
         // Both forms, whichever Multiply picks on this processor.
         TMatrix pairs = a;
-        MultiplyInPairs(pairs.grid, b.grid);
+        MultiplyInPairs(a.grid, b.grid, pairs.grid);
+        ExpectSameBits(pairs, PlainProduct(a, b));
+        pairs = b;
+        MultiplyInPairs(a.grid, pairs.grid, pairs.grid);
         ExpectSameBits(pairs, PlainProduct(a, b));
         if (HasAvx2()) {
             TMatrix fours = a;
-            MultiplyInFours(fours.grid, b.grid);
+            MultiplyInFours(fours.grid, b.grid, fours.grid);
             ExpectSameBits(fours, PlainProduct(a, b));
             fours = a;
-            MultiplyInFours(fours.grid, fours.grid);
+            MultiplyInFours(fours.grid, fours.grid, fours.grid);
             ExpectSameBits(fours, PlainProduct(a, a));
+            fours = b;
+            MultiplyInFours(a.grid, fours.grid, fours.grid);
+            ExpectSameBits(fours, PlainProduct(a, b));
         }
         if (HasFailure()) break;
     }
