@@ -174,6 +174,25 @@ void ExpectSameBits(const TMatrix& got, const TMatrix& want) {
             }
 }
 
+using ProductForm = void (*)(const float (&)[4][4], const float (&)[4][4], float (&)[4][4]);
+
+// A form of the product into a third matrix, over a, over b, and of a with
+// itself over a.
+void ExpectEveryPlacing(ProductForm form, const TMatrix& a, const TMatrix& b) {
+    TMatrix out;
+    form(a.grid, b.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, b));
+    out = a;
+    form(out.grid, b.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, b));
+    out = b;
+    form(a.grid, out.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, b));
+    out = a;
+    form(out.grid, out.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, a));
+}
+
 TEST(Matrix, MultiplyIsThePlainProductBitForBit) {
     // Signed zeros, values whose products cancel or round, and non-finite
     // values, beside ordinary ones.
@@ -202,31 +221,12 @@ TEST(Matrix, MultiplyIsThePlainProductBitForBit) {
         TMatrix square = a;
         square.Multiply(square);
         ExpectSameBits(square, PlainProduct(a, a));
-        // Into a third matrix, and over either operand.
         TMatrix into;
         TMatrix::Product(a, b, into);
         ExpectSameBits(into, PlainProduct(a, b));
-        TMatrix over_b = b;
-        TMatrix::Product(a, over_b, over_b);
-        ExpectSameBits(over_b, PlainProduct(a, b));
         // Both forms, whichever Multiply picks on this processor.
-        TMatrix pairs = a;
-        MultiplyInPairs(a.grid, b.grid, pairs.grid);
-        ExpectSameBits(pairs, PlainProduct(a, b));
-        pairs = b;
-        MultiplyInPairs(a.grid, pairs.grid, pairs.grid);
-        ExpectSameBits(pairs, PlainProduct(a, b));
-        if (HasAvx2()) {
-            TMatrix fours = a;
-            MultiplyInFours(fours.grid, b.grid, fours.grid);
-            ExpectSameBits(fours, PlainProduct(a, b));
-            fours = a;
-            MultiplyInFours(fours.grid, fours.grid, fours.grid);
-            ExpectSameBits(fours, PlainProduct(a, a));
-            fours = b;
-            MultiplyInFours(a.grid, fours.grid, fours.grid);
-            ExpectSameBits(fours, PlainProduct(a, b));
-        }
+        ExpectEveryPlacing(MultiplyInPairs, a, b);
+        if (HasAvx2()) ExpectEveryPlacing(MultiplyInFours, a, b);
         if (HasFailure()) break;
     }
 }
