@@ -186,9 +186,12 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
         if (s == 0) {
             p.x = k->px[a], p.y = k->py[a], p.z = k->pz[a];
         } else {
-            p.x = k->px[a] + (k->px[b] - k->px[a]) / s * d1;
-            p.y = k->py[a] + (k->py[b] - k->py[a]) / s * d1;
-            p.z = k->pz[a] + (k->pz[b] - k->pz[a]) / s * d1;
+            // The three components side by side: one division for all.
+            typedef float Three __attribute__((vector_size(16)));
+            const Three from = {k->px[a], k->py[a], k->pz[a], 0};
+            const Three to = {k->px[b], k->py[b], k->pz[b], 0};
+            const Three at = from + (to - from) / s * d1;
+            p.x = at[0], p.y = at[1], p.z = at[2];
         }
     }
 
