@@ -96,11 +96,21 @@ AngleWork TimeAngleWork(const std::vector<TMesh*>& copies, int runs) {
 }
 
 size_t BytesEachCopyOwns(const TMesh& copy) {
-    size_t bytes = sizeof(TMesh) + sizeof(TBrush);
-    for (const TBone* bone : copy.bones)
-        if (bone) bytes += sizeof(TBone) + sizeof(TBrush);
+    // Each entity: its object, its brush and its two sequence arrays.
+    auto entity = [](const TEntity& e, size_t object) {
+        return object + sizeof(TBrush) +
+               (e.anim_seqs_first.size() + e.anim_seqs_last.size()) * sizeof(int);
+    };
+    size_t bytes = entity(copy, sizeof(TMesh)) + sizeof(TEntity::EntityLink);  // its place in entity_list
+    for (const TBone* bone : copy.bones) {
+        if (!bone) continue;
+        // A bone also has a place in entity_list and one in its parent's child list.
+        bytes += entity(*bone, sizeof(TBone)) + 2 * sizeof(TEntity::EntityLink);
+    }
+    bytes += copy.bones.size() * sizeof(TBone*);
     for (const TList<TSurface>::Link* l = copy.anim_surf_list.FirstLink(); l; l = l->NextLink())
-        bytes += l->Value()->vert_coords.size() * sizeof(float);
+        bytes += sizeof(TSurface) + sizeof(TBrush) + sizeof(TList<TSurface>::Link) +
+                 l->Value()->vert_coords.size() * sizeof(float);
     return bytes;
 }
 

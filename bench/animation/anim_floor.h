@@ -2,8 +2,8 @@
 // the update: the angle arithmetic one update of the copies does (each
 // posed bone's stored angles, three arc tangents in degrees, and each
 // spherical interpolation between keys, an arc cosine and three sines in
-// degrees), and the bytes each copy must own (its entities, their brushes
-// and its deformed positions).
+// degrees), and the bytes each copy must own (its entities with their
+// brushes, sequence arrays and list places, and its skinned surface).
 #pragma once
 
 #include <cstddef>
@@ -24,8 +24,12 @@ struct AngleWork {
 // together in memory, so the figure is the arithmetic alone.
 AngleWork TimeAngleWork(const std::vector<TMesh*>& copies, int runs);
 
-// The bytes a copy of `copy`'s kind cannot do without: the mesh and bone
-// entities with their brushes, and the positions skinning writes.
+// The bytes a copy of `copy`'s kind cannot do without, each object at its
+// size: the mesh and bone entities with their brushes and sequence arrays,
+// their places in the entity list and their parents' child lists, the
+// bones array, and the skinned surface with its brush, its place in the
+// list and the positions skinning writes. What a copy holds beyond this is
+// the allocator's bookkeeping and spare capacity.
 size_t BytesEachCopyOwns(const TMesh& copy);
 
 }  // namespace bench

@@ -186,9 +186,12 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
         if (s == 0) {
             p.x = k->px[a], p.y = k->py[a], p.z = k->pz[a];
         } else {
-            p.x = k->px[a] + (k->px[b] - k->px[a]) / s * d1;
-            p.y = k->py[a] + (k->py[b] - k->py[a]) / s * d1;
-            p.z = k->pz[a] + (k->pz[b] - k->pz[a]) / s * d1;
+            // The three components side by side: one division for all.
+            typedef float Three __attribute__((vector_size(16)));
+            const Three from = {k->px[a], k->py[a], k->pz[a], 0};
+            const Three to = {k->px[b], k->py[b], k->pz[b], 0};
+            const Three at = from + (to - from) / s * d1;
+            p.x = at[0], p.y = at[1], p.z = at[2];
         }
     }
 
@@ -278,17 +281,10 @@ void PoseBone(TBone& bone, const Pose& p, unsigned pass) {
 
     bone.mat2 = bone.mat;
     if (bone.parent) {
-        TMatrix world = bone.parent->mat;
-        world.Multiply(bone.mat);
-        bone.mat = world;
-        if (TBone* up = AsBone(bone.parent)) {
-            TMatrix pose = up->mat2;
-            pose.Multiply(bone.mat2);
-            bone.mat2 = pose;
-        }
+        TMatrix::Product(bone.parent->mat, bone.mat, bone.mat);
+        if (TBone* up = AsBone(bone.parent)) TMatrix::Product(up->mat2, bone.mat2, bone.mat2);
     }
-    bone.tform_mat = bone.mat2;
-    bone.tform_mat.Multiply(bone.inv_mat);
+    TMatrix::Product(bone.mat2, bone.inv_mat, bone.tform_mat);
     if (!bone.child_list.IsEmpty()) RefreshAttached(bone, pass);
 }
 

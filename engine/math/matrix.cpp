@@ -1,6 +1,7 @@
 #include "engine/math/matrix.h"
 
 #include "engine/math/degrees.h"
+#include "engine/math/matrix_product.h"
 
 int TMatrix::LoadIdentity() {
     for (int i = 0; i < 4; ++i)
@@ -27,24 +28,12 @@ TMatrix TMatrix::Inverse() const {
 }
 
 int TMatrix::Multiply(const TMatrix& m) {
-    // Every sum is formed before any is stored, so m may be this matrix.
-    // Each element is widened once; the sums are added in the order k = 0..3
-    // from 0.0, so the results are those of the plain triple loop.
-    double a[4][3];
-    for (int k = 0; k < 4; ++k)
-        for (int j = 0; j < 3; ++j) a[k][j] = grid[k][j];
-    float out[4][3];
-    for (int i = 0; i < 4; ++i) {
-        const double b[4] = {m.grid[i][0], m.grid[i][1], m.grid[i][2], m.grid[i][3]};
-        for (int j = 0; j < 3; ++j) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k) sum += a[k][j] * b[k];
-            out[i][j] = static_cast<float>(sum);
-        }
-    }
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j) grid[i][j] = out[i][j];
+    MatrixProduct(grid, m.grid, grid);
     return 0;
+}
+
+void TMatrix::Product(const TMatrix& a, const TMatrix& b, TMatrix& out) {
+    MatrixProduct(a.grid, b.grid, out.grid);
 }
 
 int TMatrix::Translate(float x, float y, float z) {

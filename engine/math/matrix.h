@@ -23,6 +23,9 @@ public:
 
     // this := this x m; m may be this matrix itself. The bottom row is kept.
     int Multiply(const TMatrix& m);
+    // out := a x b, with a's bottom row: the same floats as out = a followed
+    // by out.Multiply(b), without the copies. out may be a or b.
+    static void Product(const TMatrix& a, const TMatrix& b, TMatrix& out);
 
     int Translate(float x, float y, float z);
     int Scale(float x, float y, float z);

@@ -6,24 +6,36 @@
 #include "engine/math/matrix.h"
 
 namespace {
+
+// Rounding noise would otherwise show up as tiny non-zero elements.
+inline float Snapped(float v) { return (v > -0.0001f && v < 0.0001f) ? 0.0f : v; }
+
 // The rotation part, laid out as the bone code expects (the transpose of the
-// textbook matrix of (w, x, y, z)).
-void WriteRotation(float w, float x, float y, float z, TMatrix& m) {
-    m.grid[0][0] = 1 - 2 * (y * y + z * z);
-    m.grid[0][1] = 2 * (x * y - w * z);
-    m.grid[0][2] = 2 * (x * z + w * y);
-    m.grid[1][0] = 2 * (x * y + w * z);
-    m.grid[1][1] = 1 - 2 * (x * x + z * z);
-    m.grid[1][2] = 2 * (y * z - w * x);
-    m.grid[2][0] = 2 * (x * z - w * y);
-    m.grid[2][1] = 2 * (y * z + w * x);
-    m.grid[2][2] = 1 - 2 * (x * x + y * y);
-    m.grid[3][3] = 1;
-    // Rounding noise would otherwise show up as tiny non-zero elements.
-    for (auto& column : m.grid)
-        for (float& v : column)
-            if (v > -0.0001f && v < 0.0001f) v = 0;
+// textbook matrix of (w, x, y, z)), before snapping.
+void RotationOf(float w, float x, float y, float z, float r[3][3]) {
+    r[0][0] = 1 - 2 * (y * y + z * z);
+    r[0][1] = 2 * (x * y - w * z);
+    r[0][2] = 2 * (x * z + w * y);
+    r[1][0] = 2 * (x * y + w * z);
+    r[1][1] = 1 - 2 * (x * x + z * z);
+    r[1][2] = 2 * (y * z - w * x);
+    r[2][0] = 2 * (x * z - w * y);
+    r[2][1] = 2 * (y * z + w * x);
+    r[2][2] = 1 - 2 * (x * x + y * y);
 }
+
+// Writes the rotation into m, sets grid[3][3] to 1 and snaps every element
+// of m, the ones it did not write too.
+void WriteRotation(float w, float x, float y, float z, TMatrix& m) {
+    float r[3][3];
+    RotationOf(w, x, y, z, r);
+    for (int c = 0; c < 3; ++c)
+        for (int j = 0; j < 3; ++j) m.grid[c][j] = r[c][j];
+    m.grid[3][3] = 1;
+    for (auto& column : m.grid)
+        for (float& v : column) v = Snapped(v);
+}
+
 }  // namespace
 
 void TQuaternion::QuatToMat(float w, float x, float y, float z, TMatrix& mat) {
@@ -32,11 +44,18 @@ void TQuaternion::QuatToMat(float w, float x, float y, float z, TMatrix& mat) {
 
 void TQuaternion::PoseToMat(float w, float x, float y, float z, float px, float py, float pz,
                             TMatrix& mat) {
-    mat.LoadIdentity();
-    WriteRotation(w, x, y, z, mat);
+    // The identity's zeros and ones are what snapping leaves them, so only
+    // the rotation is snapped.
+    float r[3][3];
+    RotationOf(w, x, y, z, r);
+    for (int c = 0; c < 3; ++c) {
+        for (int j = 0; j < 3; ++j) mat.grid[c][j] = Snapped(r[c][j]);
+        mat.grid[c][3] = 0;
+    }
     mat.grid[3][0] = px;
     mat.grid[3][1] = py;
     mat.grid[3][2] = pz;
+    mat.grid[3][3] = 1;
 }
 
 void TQuaternion::QuatToEuler(float w, float x, float y, float z,

@@ -2,10 +2,15 @@
 // matrices built here rather than against the library's own operations.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <random>
 
 #include "engine/math/box.h"
 #include "engine/math/matrix.h"
+#include "engine/math/matrix_product.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
@@ -143,6 +148,89 @@ TEST(Matrix, MultiplyBySelfSquares) {
     ExpectNear(FromGrid(m), square, 1e-4);
 }
 
+// The product as written out plainly: each element widened, summed over k
+// in order from 0.0 and rounded once; the bottom row left alone.
+TMatrix PlainProduct(const TMatrix& a, const TMatrix& b) {
+    TMatrix r = a;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += static_cast<double>(a.grid[k][j]) * static_cast<double>(b.grid[i][k]);
+            r.grid[i][j] = static_cast<float>(sum);
+        }
+    return r;
+}
+
+// Same bits, so that -0 against 0 counts; any NaN matches any NaN, as which
+// operand's NaN an addition passes on is the compiler's choice.
+void ExpectSameBits(const TMatrix& got, const TMatrix& want) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isnan(got.grid[c][r]) || !std::isnan(want.grid[c][r])) {
+                EXPECT_EQ(std::bit_cast<uint32_t>(got.grid[c][r]), std::bit_cast<uint32_t>(want.grid[c][r]))
+                    << "column " << c << " row " << r << ": " << got.grid[c][r] << " against "
+                    << want.grid[c][r];
+            }
+}
+
+using ProductForm = void (*)(const float (&)[4][4], const float (&)[4][4], float (&)[4][4]);
+
+// A form of the product into a third matrix, over a, over b, and of a with
+// itself over a.
+void ExpectEveryPlacing(ProductForm form, const TMatrix& a, const TMatrix& b) {
+    TMatrix out;
+    form(a.grid, b.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, b));
+    out = a;
+    form(out.grid, b.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, b));
+    out = b;
+    form(a.grid, out.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, b));
+    out = a;
+    form(out.grid, out.grid, out.grid);
+    ExpectSameBits(out, PlainProduct(a, a));
+}
+
+TEST(Matrix, MultiplyIsThePlainProductBitForBit) {
+    // Signed zeros, values whose products cancel or round, and non-finite
+    // values, beside ordinary ones.
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, -3e38f, 3e38f, 0.1f, 1.0f / 3,
+                             INFINITY, -INFINITY, NAN, 1e-45f};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-100.0f, 100.0f);
+    std::uniform_int_distribution<int> pick(0, 3 * static_cast<int>(std::size(special)));
+    auto element = [&] {
+        const int i = pick(random);
+        return i < static_cast<int>(std::size(special)) ? special[i] : spread(random);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        TMatrix a, b;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) a.grid[c][r] = element(), b.grid[c][r] = element();
+        // Every fourth round a holds only signed zeros, so whole sums are
+        // zeros whose sign the order of the additions decides.
+        if (round % 4 == 0)
+            for (auto& column : a.grid)
+                for (float& v : column) v = random() % 2 ? 0.0f : -0.0f;
+        SCOPED_TRACE(round);
+        TMatrix product = a;
+        product.Multiply(b);
+        ExpectSameBits(product, PlainProduct(a, b));
+        TMatrix square = a;
+        square.Multiply(square);
+        ExpectSameBits(square, PlainProduct(a, a));
+        TMatrix into;
+        TMatrix::Product(a, b, into);
+        ExpectSameBits(into, PlainProduct(a, b));
+        // Both forms, whichever Multiply picks on this processor.
+        ExpectEveryPlacing(MultiplyInPairs, a, b);
+        if (HasAvx2()) ExpectEveryPlacing(MultiplyInFours, a, b);
+        if (HasFailure()) break;
+    }
+}
+
 TEST(Matrix, InverseUndoesRigidTransforms) {
     for (const Angles& a : kAngles) {
         TMatrix m = Identity();
@@ -236,6 +324,26 @@ TEST(Quaternion, PoseToMatIsTheRotationAtThePositionOverAnything) {
     EXPECT_EQ(m.grid[3][1], -2.0f);
     EXPECT_EQ(m.grid[3][2], 3.0f);
     EXPECT_EQ(m.grid[3][3], 1.0f);
+
+    // Any rotation, also ones whose elements snap or land on the bound,
+    // gives the identity with QuatToMat's rotation and the position.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+    const float near_bound[] = {0.0f, -0.0f, 0.00005f, 0.0001f, -0.0001f, 0.00707f, 0.0070711f};
+    for (int round = 0; round < 5000; ++round) {
+        float q[4];
+        for (float& v : q) v = round % 3 == 0 ? near_bound[random() % std::size(near_bound)] : component(random);
+        TMatrix pose;
+        for (auto& column : pose.grid)
+            for (float& v : column) v = 7;
+        TQuaternion::PoseToMat(q[0], q[1], q[2], q[3], 1, -0.0f, 0.00001f, pose);
+        TMatrix want = Identity();
+        TQuaternion::QuatToMat(q[0], q[1], q[2], q[3], want);
+        want.grid[3][0] = 1, want.grid[3][1] = -0.0f, want.grid[3][2] = 0.00001f;
+        SCOPED_TRACE(testing::Message() << q[0] << " " << q[1] << " " << q[2] << " " << q[3]);
+        ExpectSameBits(pose, want);
+        if (HasFailure()) break;
+    }
 }
 
 struct Quat {
