@@ -1,5 +1,26 @@
 #include "engine/math/matrix_product.h"
 
+void MultiplyOneByOne(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]) {
+    double wide[4][3];
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 3; ++j) wide[k][j] = a[k][j];
+    float sums[4][3];
+    for (int i = 0; i < 4; ++i) {
+        const double e[4] = {b[i][0], b[i][1], b[i][2], b[i][3]};
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += wide[k][j] * e[k];
+            sums[i][j] = static_cast<float>(sum);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        out[i][3] = a[i][3];
+        for (int j = 0; j < 3; ++j) out[i][j] = sums[i][j];
+    }
+}
+
+#if defined(__x86_64__)
+
 #include <immintrin.h>
 
 namespace {
@@ -85,3 +106,11 @@ void MatrixProduct(const float (&a)[4][4], const float (&b)[4][4], float (&out)[
     else
         MultiplyInPairs(a, b, out);
 }
+
+#else
+
+void MatrixProduct(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]) {
+    MultiplyOneByOne(a, b, out);
+}
+
+#endif

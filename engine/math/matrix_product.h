@@ -10,11 +10,15 @@
 // Each form: out := a x b over the top three rows, with a's bottom row; out
 // may be a or b, as every sum is formed before any is stored.
 
+// One double at a time, on any processor.
+void MultiplyOneByOne(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]);
+#if defined(__x86_64__)
 // Pairs of doubles (SSE2, which every x86-64 processor has).
 void MultiplyInPairs(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]);
 // Fours of doubles (AVX2); only for a processor that has AVX2.
 void MultiplyInFours(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]);
 bool HasAvx2();
+#endif
 
-// The widest of the two this processor runs.
+// The widest form this processor runs.
 void MatrixProduct(const float (&a)[4][4], const float (&b)[4][4], float (&out)[4][4]);

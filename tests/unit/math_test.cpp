@@ -224,9 +224,12 @@ TEST(Matrix, MultiplyIsThePlainProductBitForBit) {
         TMatrix into;
         TMatrix::Product(a, b, into);
         ExpectSameBits(into, PlainProduct(a, b));
-        // Both forms, whichever Multiply picks on this processor.
+        // Every form, whichever Multiply picks on this processor.
+        ExpectEveryPlacing(MultiplyOneByOne, a, b);
+#if defined(__x86_64__)
         ExpectEveryPlacing(MultiplyInPairs, a, b);
         if (HasAvx2()) ExpectEveryPlacing(MultiplyInFours, a, b);
+#endif
         if (HasFailure()) break;
     }
 }
