@@ -178,18 +178,21 @@ std::string MediaDir::Get(const std::string& name) {
     return out;
 }
 
+int RunProgram(const char* program, const std::function<void()>& body) {
+    try {
+        body();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return 1;
+    }
+}
+
 int RunScenes(const char* program, int argc, char** argv,
               const std::function<void(const SceneSetup&, const Options&)>& run_scene) {
     Options options = ParseOptions(argc, argv);
-    if (options.scenes.size() == 1) {
-        try {
-            run_scene(*options.scenes[0], options);
-            return 0;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", program, e.what());
-            return 1;
-        }
-    }
+    if (options.scenes.size() == 1)
+        return RunProgram(program, [&] { run_scene(*options.scenes[0], options); });
     int status = 0;
     for (const SceneSetup* setup : options.scenes) {
         std::vector<std::string> args = {argv[0], "--scene", setup->name};

@@ -73,6 +73,10 @@ private:
     std::string checker_;
 };
 
+// Runs body and returns the exit code: 0, or 1 with the exception's message
+// written to the standard error stream after the program's name.
+int RunProgram(const char* program, const std::function<void()>& body);
+
 // Runs every chosen scene with run_scene, and returns the exit code. One scene
 // runs in this process; several run one by one, each in a fresh process of
 // this program, so that no scene inherits another's window or state. An

@@ -19,21 +19,6 @@ using bench::SceneSetup;
 
 IrrlichtDevice* OpenDevice(const SceneSetup& setup) { return bench::OpenIrrlichtGLDevice(setup.width, setup.height); }
 
-// The engine's default camera and light: zoom 1 (90 degrees across the
-// width), range 1 to 1000; one unrotated white directional light; ambient 0.5.
-void AddCameraAndLight(scene::ISceneManager* smgr, const SceneSetup& setup, core::vector3df at) {
-    scene::ICameraSceneNode* cam =
-        smgr->addCameraSceneNode(nullptr, at, at + core::vector3df(0, 0, 1));
-    cam->setFOV(bench::VerticalFovDegrees(setup.width, setup.height) * core::DEGTORAD);
-    cam->setAspectRatio(static_cast<f32>(setup.width) / setup.height);
-    cam->setNearValue(bench::kCameraNear);
-    cam->setFarValue(bench::kCameraFar);
-    scene::ILightSceneNode* light =
-        smgr->addLightSceneNode(nullptr, core::vector3df(0, 0, 0), video::SColorf(1, 1, 1, 1));
-    light->getLightData().Type = video::ELT_DIRECTIONAL;
-    smgr->setAmbientLight(video::SColorf(bench::kAmbient, bench::kAmbient, bench::kAmbient, 1));
-}
-
 // Irrlicht's defaults differ from the engine's standing states; line them up.
 void MatchEngineMaterial(video::SMaterial& m) {
     m.Lighting = true;
@@ -90,7 +75,7 @@ void RunMany(const SceneSetup& setup, const bench::Options& options) {
                                                core::vector3df(p.pitch, p.yaw, p.roll)));
     }
     cube->drop();
-    AddCameraAndLight(smgr, setup, core::vector3df(0, 0, 0));
+    bench::AddIrrlichtCameraAndLight(smgr, setup.width, setup.height, core::vector3df(0, 0, 0));
     const core::vector3df turn(bench::kTurnPitch, bench::kTurnYaw, 0);
     const bool turning = setup.kind == bench::SceneKind::Many;
     bench::FrameRun run = Run(device, setup, options, [&] {
@@ -130,8 +115,8 @@ void RunDemo(const SceneSetup& setup, const bench::Options& options) {
         for (u32 i = 0; i < node->getMaterialCount(); ++i) MatchEngineMaterial(node->getMaterial(i));
         node->setAnimationSpeed(static_cast<f32>(d.fps));
     }
-    AddCameraAndLight(smgr, setup,
-                      core::vector3df(bench::kDemoCameraX, bench::kDemoCameraY, bench::kDemoCameraZ));
+    bench::AddIrrlichtCameraAndLight(smgr, setup.width, setup.height,
+                                     core::vector3df(bench::kDemoCameraX, bench::kDemoCameraY, bench::kDemoCameraZ));
     bench::FrameRun run = Run(device, setup, options, [] {});
     device->drop();
     bench::PrintResult("irrlicht", setup, run);

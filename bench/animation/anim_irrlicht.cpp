@@ -30,16 +30,7 @@ void Run(const bench::AnimOptions& options) {
     u32 now = 1000;
     timer->setTime(now);
 
-    const core::vector3df eye(0, 0, bench::AnimCameraZ(options.copies));
-    scene::ICameraSceneNode* cam = smgr->addCameraSceneNode(nullptr, eye, eye + core::vector3df(0, 0, 1));
-    cam->setFOV(bench::VerticalFovDegrees(640, 480) * core::DEGTORAD);
-    cam->setAspectRatio(640.0f / 480.0f);
-    cam->setNearValue(bench::kCameraNear);
-    cam->setFarValue(bench::kCameraFar);
-    scene::ILightSceneNode* light =
-        smgr->addLightSceneNode(nullptr, core::vector3df(0, 0, 0), video::SColorf(1, 1, 1, 1));
-    light->getLightData().Type = video::ELT_DIRECTIONAL;
-    smgr->setAmbientLight(video::SColorf(bench::kAmbient, bench::kAmbient, bench::kAmbient, 1));
+    bench::AddIrrlichtCameraAndLight(smgr, 640, 480, core::vector3df(0, 0, bench::AnimCameraZ(options.copies)));
 
     scene::IAnimatedMesh* mesh = smgr->getMesh(model.c_str());
     if (!mesh || mesh->getFrameCount() <= 1) throw std::runtime_error("'" + model + "' has no animation");
@@ -85,11 +76,5 @@ void Run(const bench::AnimOptions& options) {
 
 int main(int argc, char** argv) {
     const bench::AnimOptions options = bench::ParseAnimOptions(argc, argv);
-    try {
-        Run(options);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "anim_irrlicht: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::RunProgram("anim_irrlicht", [&] { Run(options); });
 }

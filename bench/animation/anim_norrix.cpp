@@ -72,11 +72,5 @@ void Run(const bench::AnimOptions& options) {
 
 int main(int argc, char** argv) {
     const bench::AnimOptions options = bench::ParseAnimOptions(argc, argv);
-    try {
-        Run(options);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "anim_norrix: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::RunProgram("anim_norrix", [&] { Run(options); });
 }

@@ -299,11 +299,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    try {
-        Run(choice);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "collision_bench: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::RunProgram("collision_bench", [&] { Run(choice); });
 }

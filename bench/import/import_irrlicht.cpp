@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     const bench::ImportOptions options = bench::ParseImportOptions(argc, argv);
-    return bench::RunImportProgram("import_irrlicht", [&] {
+    return bench::RunProgram("import_irrlicht", [&] {
         using namespace irr;
         bench::MediaDir media;
         const bench::ImportFiles files = bench::UnpackImportMedia(*options.model, media);

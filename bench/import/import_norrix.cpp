@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
     const bench::ImportOptions options = bench::ParseImportOptions(argc, argv);
-    return bench::RunImportProgram("import_norrix", [&] {
+    return bench::RunProgram("import_norrix", [&] {
         bench::MediaDir media;
         const bench::ImportFiles files = bench::UnpackImportMedia(*options.model, media);
         InitImporterModule();

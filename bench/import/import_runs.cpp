@@ -90,14 +90,4 @@ void TimeImport(const char* program, const ImportOptions& options, const std::fu
     std::printf("%s %s first_ms %.3f again_ms %.3f loads %zu\n", program, row.c_str(), first, median, n + 1);
 }
 
-int RunImportProgram(const char* program, const std::function<void()>& body) {
-    try {
-        body();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", program, e.what());
-        return 1;
-    }
-}
-
 }  // namespace bench

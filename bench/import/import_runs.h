@@ -48,7 +48,4 @@ ImportFiles UnpackImportMedia(const ImportModel& model, MediaDir& media);
 void TimeImport(const char* program, const ImportOptions& options, const std::function<void()>& load,
                 const std::function<void()>& forget);
 
-// Runs body and turns an exception into a message and exit code 1.
-int RunImportProgram(const char* program, const std::function<void()>& body);
-
 }  // namespace bench

@@ -169,6 +169,10 @@ void FindKeysAround(const TAnimationKeys* keys, int f, int first, int last, KeyP
     rot.b = NextKey(keys, TAnimationKeys::kRotation, f, first, last, rot.found_b);
 }
 
+// Four floats worked on at once; the lanes round exactly as single floats
+// do one by one.
+typedef float Lanes __attribute__((vector_size(16)));
+
 // The pose of `bone` at time t in first..last (t already clamped, f = its frame).
 Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
     const TAnimationKeys* k = bone.keys.get();
@@ -187,10 +191,9 @@ Pose SamplePose(const TBone& bone, float t, int f, int first, int last) {
             p.x = k->px[a], p.y = k->py[a], p.z = k->pz[a];
         } else {
             // The three components side by side: one division for all.
-            typedef float Three __attribute__((vector_size(16)));
-            const Three from = {k->px[a], k->py[a], k->pz[a], 0};
-            const Three to = {k->px[b], k->py[b], k->pz[b], 0};
-            const Three at = from + (to - from) / s * d1;
+            const Lanes from = {k->px[a], k->py[a], k->pz[a], 0};
+            const Lanes to = {k->px[b], k->py[b], k->pz[b], 0};
+            const Lanes at = from + (to - from) / s * d1;
             p.x = at[0], p.y = at[1], p.z = at[2];
         }
     }
@@ -292,10 +295,6 @@ TMesh* BoneAnimated(TEntity* ent) {
     TMesh* mesh = ent ? AsMesh(ent) : nullptr;
     return mesh && mesh->anim != 0 ? mesh : nullptr;
 }
-
-// Four floats worked on at once; the lanes round exactly as single floats
-// do one by one.
-typedef float Lanes __attribute__((vector_size(16)));
 
 Lanes Column(const TMatrix& m, int c) {
     Lanes l;

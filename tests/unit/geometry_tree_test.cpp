@@ -451,6 +451,14 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
         return got_a == got_b && a.time == b.time && a.normal.x == b.normal.x && a.normal.y == b.normal.y &&
                a.normal.z == b.normal.z && a.surface == b.surface && a.triangle == b.triangle;
     };
+    // One sweep walked afresh and gathered for a move of `length`; whether
+    // the walk hit goes to `hit`.
+    auto gathered_is_walked = [&](TriangleTree* tree, const Segment& s, float radius, const Frame& frame,
+                                  float length, bool& hit) {
+        SweepHit walked, gathered;
+        hit = tree_sweep(tree, s, radius, frame, walked);
+        return same(hit, walked, tree_sweep(tree, s, radius, frame, gathered, length), gathered);
+    };
     int compared = 0, hits = 0;
     for (int round = 0; round < 6; ++round) {
         std::vector<TriangleTree*> trees;
@@ -471,14 +479,11 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
                 const float room = pass < 4 ? length : 4 * length;
                 const Vec3 from = vec_add(start, vec_scale(rng.point(1), room * 0.5f));
                 const Vec3 to = vec_add(start, vec_scale(rng.point(1), room * 0.5f));
-                const Segment s{from, vec_sub(to, from)};
-                SweepHit walked, gathered;
-                const bool got_walked = tree_sweep(trees[m], s, radius, frames[m], walked);
-                const bool got_gathered = tree_sweep(trees[m], s, radius, frames[m], gathered, length);
-                ASSERT_TRUE(same(got_walked, walked, got_gathered, gathered))
+                bool hit;
+                ASSERT_TRUE(gathered_is_walked(trees[m], {from, vec_sub(to, from)}, radius, frames[m], length, hit))
                     << "round " << round << " move " << move << " pass " << pass;
                 ++compared;
-                hits += got_walked;
+                hits += hit;
             }
         }
         for (TriangleTree* tree : trees) c_tree_free(tree);
@@ -495,12 +500,10 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
         for (int move = 0; move < 300; ++move) {
             const Frame& frame = frames[size_t(move) % frames.size()];
             const Vec3 from = rng.point(6), to = vec_add(from, rng.point(1));
-            const Segment s{from, vec_sub(to, from)};
-            SweepHit walked, gathered;
-            const bool got_walked = tree_sweep(tree, s, 1.5f, frame, walked);
-            const bool got_gathered = tree_sweep(tree, s, 1.5f, frame, gathered, 1.5f);
-            ASSERT_TRUE(same(got_walked, walked, got_gathered, gathered)) << "move " << move;
-            frame_hits += got_walked;
+            bool hit;
+            ASSERT_TRUE(gathered_is_walked(tree, {from, vec_sub(to, from)}, 1.5f, frame, 1.5f, hit))
+                << "move " << move;
+            frame_hits += hit;
         }
         EXPECT_GT(frame_hits, 30);
         c_tree_free(tree);
@@ -514,12 +517,10 @@ TEST(GeometryTree, GatheredSweepsGiveTheWalksResults) {
         int dense_hits = 0;
         for (int move = 0; move < 200; ++move) {
             const Vec3 from = rng.point(6), to = vec_add(from, rng.point(1));
-            const Segment s{from, vec_sub(to, from)};
-            SweepHit walked, gathered;
-            const bool got_walked = tree_sweep(tree, s, 1.5f, frame, walked);
-            const bool got_gathered = tree_sweep(tree, s, 1.5f, frame, gathered, 1.5f);
-            ASSERT_TRUE(same(got_walked, walked, got_gathered, gathered)) << "move " << move;
-            dense_hits += got_walked;
+            bool hit;
+            ASSERT_TRUE(gathered_is_walked(tree, {from, vec_sub(to, from)}, 1.5f, frame, 1.5f, hit))
+                << "move " << move;
+            dense_hits += hit;
         }
         EXPECT_GT(dense_hits, 100);
         c_tree_free(tree);
