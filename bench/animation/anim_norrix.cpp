@@ -2,10 +2,13 @@
 // is hidden and stays still, like Irrlicht's shared mesh; every copy plays
 // the whole animation from its own frame.
 #include <GL/gl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +19,36 @@
 #include "engine/norrix.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
+
+namespace {
+
+// What the copies ask the heap for while they are made, against what it
+// then holds for them: the difference is the heap's own bookkeeping.
+struct Requests {
+    bool counting = false;
+    long long bytes = 0;        // asked for and not yet given back
+    long long allocations = 0;  // not yet given back
+};
+Requests requests;
+
+}  // namespace
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    if (requests.counting) requests.bytes += static_cast<long long>(n), ++requests.allocations;
+    return p;
+}
+void operator delete(void* p, size_t n) noexcept {
+    if (p && requests.counting) requests.bytes -= static_cast<long long>(n), --requests.allocations;
+    std::free(p);
+}
+// Arrays come back without their size: the block's usable size stands in.
+void operator delete(void* p) noexcept {
+    if (p && requests.counting)
+        requests.bytes -= static_cast<long long>(malloc_usable_size(p)), --requests.allocations;
+    std::free(p);
+}
 
 namespace {
 
@@ -39,8 +72,10 @@ void Run(const bench::AnimOptions& options) {
         glFinish();
         PresentFrame(0);
     };
-    const long long before = bench::HeapInUse();
     std::vector<TMesh*> copies;
+    copies.reserve(static_cast<size_t>(options.copies));
+    const long long before = bench::HeapInUse();
+    requests.counting = true;
     for (int i = 0; i < options.copies; ++i) {
         auto* copy = dynamic_cast<TMesh*>(CopyEntity(ninja, nullptr));
         if (!copy) throw std::runtime_error("a copy of the ninja is no mesh");
@@ -50,6 +85,7 @@ void Run(const bench::AnimOptions& options) {
         copy->anim_time = p.start_frame;
         copies.push_back(copy);
     }
+    requests.counting = false;
     const long long made = bench::HeapInUse() - before;
     for (int i = 0; i < 5; ++i) frame();  // every copy drawn once
     const long long heap = bench::HeapInUse() - before;
@@ -62,10 +98,12 @@ void Run(const bench::AnimOptions& options) {
     // bytes a copy must own, for the table's floor lines. A hundred runs give
     // a steady median; more would only crowd a profile of the update.
     const bench::AngleWork angles = bench::TimeAngleWork(copies, std::min(options.updates, 100));
+    const double n = static_cast<double>(options.copies);
     std::printf("norrix_floor copies %d angle_us %.1f conversions %d slerps %d "
-                "owned_per_copy_kb %.1f\n",
+                "owned_per_copy_kb %.1f requested_per_copy_kb %.1f allocations_per_copy %.1f\n",
                 options.copies, angles.micros, angles.conversions, angles.slerps,
-                copies.empty() ? 0.0 : static_cast<double>(bench::BytesEachCopyOwns(*copies.front())) / 1024.0);
+                copies.empty() ? 0.0 : static_cast<double>(bench::BytesEachCopyOwns(*copies.front())) / 1024.0,
+                static_cast<double>(requests.bytes) / n / 1024.0, static_cast<double>(requests.allocations) / n);
 }
 
 }  // namespace
